@@ -1,0 +1,118 @@
+#include "processor/NuvexAudioProcessor.h"
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+    // Hosts can hand longer blocks than announced; up to this floor they are still processed.
+    constexpr int minimumBlockCapacity = 16384;
+} // namespace
+
+juce::AudioProcessor::BusesProperties NuvexAudioProcessor::makeBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), true);
+}
+
+NuvexAudioProcessor::NuvexAudioProcessor()
+    : juce::AudioProcessor (makeBuses())
+    , parameters (*this, nullptr, "Parameters", createParameterLayout())
+    , modulationMatrix (parameters)
+{
+}
+
+NuvexAudioProcessor::~NuvexAudioProcessor()
+{
+    cancelPendingUpdate();
+}
+
+const juce::String NuvexAudioProcessor::getName() const { return "Nuvex"; }
+
+int NuvexAudioProcessor::blockCapacityFor (int maximumExpectedSamplesPerBlock)
+{
+    return juce::jmax (4 * juce::jmax (0, maximumExpectedSamplesPerBlock), minimumBlockCapacity);
+}
+
+void NuvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    preparedChannels = juce::jlimit (1, 2, getMainBusNumInputChannels());
+    blockCapacity = blockCapacityFor (maximumExpectedSamplesPerBlock);
+}
+
+void NuvexAudioProcessor::releaseResources()
+{
+}
+
+void NuvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // audio thread: no locks, no allocation
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
+    if (numSamples > blockCapacity)
+    {
+        buffer.clear();
+        return;
+    }
+
+    const int mainInputs = getMainBusNumInputChannels();
+    for (int channel = mainInputs; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+}
+
+double NuvexAudioProcessor::getTailLengthSeconds() const { return 0.01; }
+bool NuvexAudioProcessor::acceptsMidi() const { return true; }
+bool NuvexAudioProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* NuvexAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool NuvexAudioProcessor::hasEditor() const { return true; }
+
+int NuvexAudioProcessor::getNumPrograms() { return 1; }
+int NuvexAudioProcessor::getCurrentProgram() { return 0; }
+void NuvexAudioProcessor::setCurrentProgram (int) {}
+
+// VST3 hosts list the single program by name; an unnamed program is reported as a fault.
+const juce::String NuvexAudioProcessor::getProgramName (int) { return "Default"; }
+
+void NuvexAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void NuvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void NuvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // A host hands over whatever its project holds: anything that is not our state changes nothing.
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool NuvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
+        return false;
+
+    const auto mainInput = layouts.getMainInputChannelSet();
+    return mainInput.size() > 0
+           && (mainInput == juce::AudioChannelSet::mono() || mainInput == juce::AudioChannelSet::stereo());
+}
+
+void NuvexAudioProcessor::handleAsyncUpdate()
+{
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new NuvexAudioProcessor();
+}

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Loads the built bundle the way a VST3 host does, through JUCE's own VST3 hosting.
+namespace
+{
+    juce::File bundleFile()
+    {
+        // The binary sits in Nuvex.vst3/Contents/<architecture>/.
+        return juce::File (NUVEX_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    }
+
+    class Vst3Host : public ::testing::Test
+    {
+    protected:
+        juce::VST3PluginFormat format;
+
+        std::unique_ptr<juce::PluginDescription> describe()
+        {
+            juce::OwnedArray<juce::PluginDescription> found;
+            format.findAllTypesForFile (found, bundleFile().getFullPathName());
+            EXPECT_EQ (found.size(), 1);
+            if (found.isEmpty())
+                return nullptr;
+            return std::make_unique<juce::PluginDescription> (*found[0]);
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 44100.0, int blockSize = 512)
+        {
+            auto description = describe();
+            if (description == nullptr)
+                return nullptr;
+            juce::String error;
+            auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+            EXPECT_NE (instance, nullptr) << error;
+            return instance;
+        }
+
+        // The host's own bypass switch is not one of the plug-in's parameters.
+        static juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& instance)
+        {
+            juce::Array<juce::AudioProcessorParameter*> result;
+            for (auto* parameter : instance.getParameters())
+                if (parameter != instance.getBypassParameter())
+                    result.add (parameter);
+            return result;
+        }
+    };
+} // namespace
+
+TEST_F (Vst3Host, FindsOneDistortionEffectByOrvane)
+{
+    ASSERT_TRUE (bundleFile().isDirectory()) << bundleFile().getFullPathName();
+    auto description = describe();
+    ASSERT_NE (description, nullptr);
+    EXPECT_EQ (description->name, "Nuvex");
+    EXPECT_EQ (description->manufacturerName, "Orvane");
+    EXPECT_EQ (description->version, "23.2.21");
+    EXPECT_TRUE (description->category.contains ("Distortion")) << description->category;
+    EXPECT_TRUE (description->category.contains ("Fx")) << description->category;
+    EXPECT_FALSE (description->isInstrument);
+}
+
+TEST_F (Vst3Host, ListsExactlyTheHundredParametersInOrder)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    const auto parameters = pluginParameters (*instance);
+    ASSERT_EQ (parameters.size(), 100);
+
+    struct Probe
+    {
+        int index;
+        const char* name;
+    };
+
+    for (const auto& probe : { Probe { 0, "Low Shelf Gain (dB)" },
+                               Probe { 10, "GRID X Position" },
+                               Probe { 29, "GROUP 1 Distortion X" },
+                               Probe { 53, "GROUP Solo Index" },
+                               Probe { 56, "GROUP 1 Falloff" },
+                               Probe { 83, "GROUP 4 Filter Stage" },
+                               Probe { 97, "MASTER GAIN" },
+                               Probe { 99, "GRID BLEND MODE" } })
+        EXPECT_EQ (parameters[probe.index]->getName (100), probe.name) << probe.index;
+
+    juce::StringArray names;
+    for (auto* parameter : parameters)
+        names.addIfNotAlreadyThere (parameter->getName (100));
+    EXPECT_EQ (names.size(), 100);
+}
+
+TEST_F (Vst3Host, AcceptsAndRefusesBusLayoutsLikeTheProcessor)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    using Set = juce::AudioChannelSet;
+
+    auto layoutOf = [] (Set input, Set sidechain, Set output)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (input);
+        layout.inputBuses.add (sidechain);
+        layout.outputBuses.add (output);
+        return layout;
+    };
+
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo(), Set::stereo())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo(), Set::mono())));
+}
+
+TEST_F (Vst3Host, ProcessesBlocksOfEverySizeAtCommonRatesWithFiniteOutput)
+{
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        auto instance = load (sampleRate, 4096);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (sampleRate, 4096);
+        const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+
+        for (const int blockSize : { 1, 64, 512, 4096 })
+        {
+            juce::AudioBuffer<float> buffer (channels, blockSize);
+            juce::MidiBuffer midi;
+            for (int block = 0; block < 4; ++block)
+            {
+                for (int channel = 0; channel < channels; ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (channel, i, 0.5f * std::sin (0.05f * (float) (block * blockSize + i)));
+
+                instance->processBlock (buffer, midi);
+
+                for (int channel = 0; channel < instance->getTotalNumOutputChannels(); ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << sampleRate << " Hz, block " << blockSize;
+            }
+        }
+        instance->releaseResources();
+    }
+}
+
+TEST_F (Vst3Host, StateSavedByOneInstanceRestoresAnother)
+{
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    auto firstParameters = pluginParameters (*first);
+    ASSERT_EQ (firstParameters.size(), 100);
+    juce::Random random (1234);
+    for (auto* parameter : firstParameters)
+        parameter->setValueNotifyingHost (random.nextFloat());
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    auto secondParameters = pluginParameters (*second);
+    ASSERT_EQ (secondParameters.size(), 100);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_NEAR (secondParameters[i]->getValue(), firstParameters[i]->getValue(), 1.0e-5f) << firstParameters[i]->getName (100);
+}
