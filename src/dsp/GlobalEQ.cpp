@@ -1,0 +1,222 @@
+#include "dsp/GlobalEQ.h"
+
+#include <algorithm>
+#include <cmath>
+
+GlobalEQ::Band GlobalEQ::defaultBand (int band)
+{
+    static constexpr std::array<float, numBands> defaultFrequenciesHz { 200.0f, 1000.0f, 5000.0f };
+
+    Band result;
+    result.gainDb = 0.0f;
+    result.frequencyHz = defaultFrequenciesHz[(size_t) band];
+    result.q = 0.707f;
+    result.dirty = true;
+    return result;
+}
+
+void GlobalEQ::prepare (double newSampleRate, int /*maxBlockSize*/)
+{
+    // Each sample is blended with its dry value as it is filtered, so no scratch copy is needed
+    // and any block length can be processed.
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+
+    for (int band = 0; band < numBands; ++band)
+        bands[(size_t) band] = defaultBand (band);
+
+    for (auto& bandFilters : filters)
+        for (auto& positionFilters : bandFilters)
+            for (auto& filter : positionFilters)
+            {
+                filter.coefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+                filter.reset();
+            }
+
+    prepared = true;
+
+    for (int band = 0; band < numBands; ++band)
+        updateBand (band);
+}
+
+void GlobalEQ::reset()
+{
+    for (auto& bandFilters : filters)
+        for (auto& positionFilters : bandFilters)
+            for (auto& filter : positionFilters)
+                if (filter.coefficients != nullptr)
+                    filter.reset();
+}
+
+void GlobalEQ::storeIfMoved (float& stored, float value, float step, bool& dirty)
+{
+    if (std::abs (value - stored) > step)
+    {
+        stored = value;
+        dirty = true;
+    }
+}
+
+void GlobalEQ::setGain (int band, float gainDb)
+{
+    if (! std::isfinite (gainDb))
+        return;
+
+    auto& limits = bandLimits[(size_t) band];
+    auto& target = bands[(size_t) band];
+    storeIfMoved (target.gainDb, juce::jlimit (limits.minGainDb, limits.maxGainDb, gainDb), gainStepDb, target.dirty);
+}
+
+void GlobalEQ::setFrequency (int band, float freqHz)
+{
+    if (! std::isfinite (freqHz))
+        return;
+
+    auto& limits = bandLimits[(size_t) band];
+    auto& target = bands[(size_t) band];
+    storeIfMoved (target.frequencyHz, juce::jlimit (limits.minFreqHz, limits.maxFreqHz, freqHz), frequencyStepHz, target.dirty);
+}
+
+void GlobalEQ::setQ (int band, float q)
+{
+    if (! std::isfinite (q))
+        return;
+
+    auto& limits = bandLimits[(size_t) band];
+    auto& target = bands[(size_t) band];
+    storeIfMoved (target.q, juce::jlimit (limits.minQ, limits.maxQ, q), qStep, target.dirty);
+}
+
+GlobalEQ::BiquadCoefficients GlobalEQ::computeCoefficients (int band) const
+{
+    const auto& settings = bands[(size_t) band];
+
+    const double amplitude = settings.gainDb > -100.0f ? std::pow (10.0, 0.05 * (double) settings.gainDb) : 0.0;
+    const double A = std::sqrt (amplitude);
+    const double sqrtA = std::sqrt (A);
+
+    const double frequencyHz = std::min ((double) settings.frequencyHz, maxFrequencyToSampleRate * sampleRate);
+    const double w = juce::MathConstants<double>::twoPi * frequencyHz / sampleRate;
+    const double cs = std::cos (w);
+    const double sn = std::sin (w);
+    const double alpha = sn / (2.0 * (double) settings.q);
+
+    double b0, b1, b2, a0, a1, a2;
+
+    if (band == 0)
+    {
+        a0 = (A + 1.0) + (A - 1.0) * cs + 2.0 * sqrtA * alpha;
+        b0 = A * ((A + 1.0) - (A - 1.0) * cs + 2.0 * sqrtA * alpha);
+        b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cs);
+        b2 = A * ((A + 1.0) - (A - 1.0) * cs - 2.0 * sqrtA * alpha);
+        a1 = -2.0 * ((A - 1.0) + (A + 1.0) * cs);
+        a2 = (A + 1.0) + (A - 1.0) * cs - 2.0 * sqrtA * alpha;
+    }
+    else if (band == 1)
+    {
+        a0 = 1.0 + alpha / A;
+        b0 = 1.0 + alpha * A;
+        b1 = -2.0 * cs;
+        b2 = 1.0 - alpha * A;
+        a1 = b1;
+        a2 = 1.0 - alpha / A;
+    }
+    else
+    {
+        a0 = (A + 1.0) - (A - 1.0) * cs + 2.0 * sqrtA * alpha;
+        b0 = A * ((A + 1.0) + (A - 1.0) * cs + 2.0 * sqrtA * alpha);
+        b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cs);
+        b2 = A * ((A + 1.0) + (A - 1.0) * cs - 2.0 * sqrtA * alpha);
+        a1 = 2.0 * ((A - 1.0) - (A + 1.0) * cs);
+        a2 = (A + 1.0) - (A - 1.0) * cs - 2.0 * sqrtA * alpha;
+    }
+
+    BiquadCoefficients result;
+    result.b0 = (float) (b0 / a0);
+    result.b1 = (float) (b1 / a0);
+    result.b2 = (float) (b2 / a0);
+    result.a1 = (float) (a1 / a0);
+    result.a2 = (float) (a2 / a0);
+    return result;
+}
+
+void GlobalEQ::updateBand (int band)
+{
+    if (! prepared || band < 0 || band >= numBands)
+        return;
+
+    const auto computed = computeCoefficients (band);
+    coefficients[(size_t) band] = computed;
+
+    // Written in place: the coefficient objects were made in prepare(), so nothing is allocated here.
+    for (auto& positionFilters : filters[(size_t) band])
+        for (auto& filter : positionFilters)
+        {
+            auto* raw = filter.coefficients->getRawCoefficients();
+            raw[0] = computed.b0;
+            raw[1] = computed.b1;
+            raw[2] = computed.b2;
+            raw[3] = computed.a1;
+            raw[4] = computed.a2;
+        }
+
+    bands[(size_t) band].dirty = false;
+}
+
+void GlobalEQ::processBand (juce::AudioBuffer<float>& buffer, int band, int position, float mix)
+{
+    // audio thread: no locks, no allocation
+    if (! prepared || band < 0 || band >= numBands || position < 0 || position >= numPositions)
+        return;
+
+    if (! (mix >= minimumMix)) // also skips a NaN share
+        return;
+
+    const float wet = std::min (mix, 1.0f);
+    const float dry = 1.0f - wet;
+    const int numSamples = buffer.getNumSamples();
+    const int channelsToProcess = std::min (buffer.getNumChannels(), numChannels);
+
+    for (int channel = 0; channel < channelsToProcess; ++channel)
+    {
+        auto& filter = filters[(size_t) band][(size_t) position][(size_t) channel];
+        auto* samples = buffer.getWritePointer (channel);
+        float lastFiltered = 0.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            lastFiltered = filter.processSample (samples[i]);
+            samples[i] = wet * lastFiltered + dry * samples[i];
+        }
+
+        // A finite last output means the state that produced it was finite too; otherwise the
+        // state holds a NaN or infinity that would poison every later block, so start afresh.
+        if (! std::isfinite (lastFiltered))
+            filter.reset();
+        else
+            filter.snapToZero();
+    }
+}
+
+void GlobalEQ::processShares (juce::AudioBuffer<float>& buffer, int position, const std::array<float, numBands>& mixes)
+{
+    // audio thread: no locks, no allocation
+    if (! enabled || ! prepared)
+        return;
+
+    for (int band = 0; band < numBands; ++band)
+        if (bands[(size_t) band].dirty)
+            updateBand (band);
+
+    for (int band = 0; band < numBands; ++band)
+        processBand (buffer, band, position, mixes[(size_t) band]);
+}
+
+void GlobalEQ::processPre (juce::AudioBuffer<float>& buffer, float lowPrePost, float midPrePost, float highPrePost)
+{
+    processShares (buffer, 0, { 1.0f - lowPrePost, 1.0f - midPrePost, 1.0f - highPrePost });
+}
+
+void GlobalEQ::processPost (juce::AudioBuffer<float>& buffer, float lowPrePost, float midPrePost, float highPrePost)
+{
+    processShares (buffer, 1, { lowPrePost, midPrePost, highPrePost });
+}
