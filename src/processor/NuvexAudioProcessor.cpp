@@ -3,8 +3,8 @@
 
 namespace
 {
-    // Hosts can hand longer blocks than announced; up to this floor they are still processed.
-    constexpr int minimumBlockCapacity = 16384;
+// Hosts can hand longer blocks than announced; up to this floor they are still processed.
+constexpr int minimumBlockCapacity = 16384;
 } // namespace
 
 juce::AudioProcessor::BusesProperties NuvexAudioProcessor::makeBuses()

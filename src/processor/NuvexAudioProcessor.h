@@ -7,8 +7,7 @@
 
 // The one audio processor of the system. Both deliverables make one per plug-in instance; it owns
 // everything the audio side and the editor share.
-class NuvexAudioProcessor : public juce::AudioProcessor
-    , public juce::AsyncUpdater
+class NuvexAudioProcessor : public juce::AudioProcessor, public juce::AsyncUpdater
 {
 public:
     NuvexAudioProcessor();

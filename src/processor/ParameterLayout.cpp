@@ -2,85 +2,85 @@
 
 namespace ParameterIDs
 {
-    juce::String group (int groupIndex, const char* camelName)
-    {
-        return "group" + juce::String (groupIndex + 1) + camelName;
-    }
+juce::String group (int groupIndex, const char* camelName)
+{
+    return "group" + juce::String (groupIndex + 1) + camelName;
+}
 
-    juce::String groupSnake (int groupIndex, const char* snakeName)
-    {
-        return "group" + juce::String (groupIndex + 1) + "_" + snakeName;
-    }
+juce::String groupSnake (int groupIndex, const char* snakeName)
+{
+    return "group" + juce::String (groupIndex + 1) + "_" + snakeName;
+}
 
-    const juce::StringArray& oversamplingQualityChoices()
-    {
-        static const juce::StringArray choices { "1x (None)", "2x (Low)", "4x (Standard)", "8x (High)", "16x (Ultra)" };
-        return choices;
-    }
+const juce::StringArray& oversamplingQualityChoices()
+{
+    static const juce::StringArray choices { "1x (None)", "2x (Low)", "4x (Standard)", "8x (High)", "16x (Ultra)" };
+    return choices;
+}
 
-    const juce::StringArray& filterTypeChoices()
-    {
-        static const juce::StringArray choices { "Bypass",
-                                                 "Low-Pass",
-                                                 "High-Pass",
-                                                 "Band-Pass",
-                                                 "All-Pass",
-                                                 "Notch",
-                                                 "Formant A (ah)",
-                                                 "Formant E (ee)",
-                                                 "Formant I (ih)",
-                                                 "Formant O (oh)",
-                                                 "Formant U (oo)",
-                                                 "Comb Filter",
-                                                 "Phaser",
-                                                 "Ring Mod" };
-        return choices;
-    }
+const juce::StringArray& filterTypeChoices()
+{
+    static const juce::StringArray choices { "Bypass",
+                                             "Low-Pass",
+                                             "High-Pass",
+                                             "Band-Pass",
+                                             "All-Pass",
+                                             "Notch",
+                                             "Formant A (ah)",
+                                             "Formant E (ee)",
+                                             "Formant I (ih)",
+                                             "Formant O (oh)",
+                                             "Formant U (oo)",
+                                             "Comb Filter",
+                                             "Phaser",
+                                             "Ring Mod" };
+    return choices;
+}
 } // namespace ParameterIDs
 
 namespace
 {
-    using Parameters = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
+using Parameters = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
 
-    juce::ParameterID makeId (const juce::String& id) { return { id, ParameterIDs::versionHint }; }
+juce::ParameterID makeId (const juce::String& id) { return { id, ParameterIDs::versionHint }; }
 
-    juce::String groupName (int groupIndex, const juce::String& suffix)
-    {
-        return "GROUP " + juce::String (groupIndex + 1) + " " + suffix;
-    }
+juce::String groupName (int groupIndex, const juce::String& suffix)
+{
+    return "GROUP " + juce::String (groupIndex + 1) + " " + suffix;
+}
 
-    void addFloat (Parameters& list, const juce::String& id, const juce::String& name, float minimum, float maximum, float interval, float skew, float defaultValue)
-    {
-        list.push_back (std::make_unique<juce::AudioParameterFloat> (makeId (id), name, juce::NormalisableRange<float> (minimum, maximum, interval, skew), defaultValue));
-    }
+void addFloat (Parameters& list, const juce::String& id, const juce::String& name, float minimum, float maximum, float interval, float skew, float defaultValue)
+{
+    list.push_back (std::make_unique<juce::AudioParameterFloat> (makeId (id), name, juce::NormalisableRange<float> (minimum, maximum, interval, skew), defaultValue));
+}
 
-    void addInt (Parameters& list, const juce::String& id, const juce::String& name, int minimum, int maximum, int defaultValue)
-    {
-        list.push_back (std::make_unique<juce::AudioParameterInt> (makeId (id), name, minimum, maximum, defaultValue));
-    }
+void addInt (Parameters& list, const juce::String& id, const juce::String& name, int minimum, int maximum, int defaultValue)
+{
+    list.push_back (std::make_unique<juce::AudioParameterInt> (makeId (id), name, minimum, maximum, defaultValue));
+}
 
-    void addBool (Parameters& list, const juce::String& id, const juce::String& name, bool defaultValue)
-    {
-        list.push_back (std::make_unique<juce::AudioParameterBool> (makeId (id), name, defaultValue));
-    }
+void addBool (Parameters& list, const juce::String& id, const juce::String& name, bool defaultValue)
+{
+    list.push_back (std::make_unique<juce::AudioParameterBool> (makeId (id), name, defaultValue));
+}
 
-    void addChoice (Parameters& list, const juce::String& id, const juce::String& name, const juce::StringArray& choices, int defaultIndex)
-    {
-        list.push_back (std::make_unique<juce::AudioParameterChoice> (makeId (id), name, choices, defaultIndex));
-    }
+void addChoice (Parameters& list, const juce::String& id, const juce::String& name, const juce::StringArray& choices, int defaultIndex)
+{
+    list.push_back (std::make_unique<juce::AudioParameterChoice> (makeId (id), name, choices, defaultIndex));
+}
 
-    // Per-group defaults differ between the four groups; index with the group index.
-    constexpr bool groupEnabledDefaults[] = { true, true, false, false };
-    constexpr float groupPosXDefaults[] = { 0.25f, 0.75f, 0.0f, 1.0f };
-    constexpr float groupPosYDefaults[] = { 0.75f, 0.25f, 1.0f, 1.0f };
-    constexpr float groupHueDefaults[] = { 260.0f, 300.0f, 350.0f, 20.0f };
-    constexpr int groupDistortionXDefaults[] = { 1, 2, 0, 3 };
-    constexpr int groupDistortionYDefaults[] = { 256, 257, 258, 259 };
-    constexpr float groupFoldDefaults[] = { 0.0f, 0.5f, 0.7f, 0.3f };
-    constexpr float groupClipDefaults[] = { 0.0f, 0.5f, 0.3f, 0.7f };
+// Per-group defaults differ between the four groups; index with the group index.
+constexpr bool groupEnabledDefaults[] = { true, true, false, false };
+constexpr float groupPosXDefaults[] = { 0.25f, 0.75f, 0.0f, 1.0f };
+constexpr float groupPosYDefaults[] = { 0.75f, 0.25f, 1.0f, 1.0f };
+constexpr float groupHueDefaults[] = { 260.0f, 300.0f, 350.0f, 20.0f };
+constexpr int groupDistortionXDefaults[] = { 1, 2, 0, 3 };
+constexpr int groupDistortionYDefaults[] = { 256, 257, 258, 259 };
+constexpr float groupFoldDefaults[] = { 0.0f, 0.5f, 0.7f, 0.3f };
+constexpr float groupClipDefaults[] = { 0.0f, 0.5f, 0.3f, 0.7f };
 
-    // The largest algorithm code: six categories of 256 codes.
-    constexpr int maxAlgorithmCode = 6 * 256 - 1;
+// The largest algorithm code: six categories of 256 codes.
+constexpr int maxAlgorithmCode = 6 * 256 - 1;
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()

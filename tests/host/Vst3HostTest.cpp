@@ -4,48 +4,48 @@
 // Loads the built bundle the way a VST3 host does, through JUCE's own VST3 hosting.
 namespace
 {
-    juce::File bundleFile()
+juce::File bundleFile()
+{
+    // The binary sits in Nuvex.vst3/Contents/<architecture>/.
+    return juce::File (NUVEX_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+}
+
+class Vst3Host : public ::testing::Test
+{
+protected:
+    juce::VST3PluginFormat format;
+
+    std::unique_ptr<juce::PluginDescription> describe()
     {
-        // The binary sits in Nuvex.vst3/Contents/<architecture>/.
-        return juce::File (NUVEX_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundleFile().getFullPathName());
+        EXPECT_EQ (found.size(), 1);
+        if (found.isEmpty())
+            return nullptr;
+        return std::make_unique<juce::PluginDescription> (*found[0]);
     }
 
-    class Vst3Host : public ::testing::Test
+    std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 44100.0, int blockSize = 512)
     {
-    protected:
-        juce::VST3PluginFormat format;
+        auto description = describe();
+        if (description == nullptr)
+            return nullptr;
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
 
-        std::unique_ptr<juce::PluginDescription> describe()
-        {
-            juce::OwnedArray<juce::PluginDescription> found;
-            format.findAllTypesForFile (found, bundleFile().getFullPathName());
-            EXPECT_EQ (found.size(), 1);
-            if (found.isEmpty())
-                return nullptr;
-            return std::make_unique<juce::PluginDescription> (*found[0]);
-        }
-
-        std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 44100.0, int blockSize = 512)
-        {
-            auto description = describe();
-            if (description == nullptr)
-                return nullptr;
-            juce::String error;
-            auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
-            EXPECT_NE (instance, nullptr) << error;
-            return instance;
-        }
-
-        // The host's own bypass switch is not one of the plug-in's parameters.
-        static juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& instance)
-        {
-            juce::Array<juce::AudioProcessorParameter*> result;
-            for (auto* parameter : instance.getParameters())
-                if (parameter != instance.getBypassParameter())
-                    result.add (parameter);
-            return result;
-        }
-    };
+    // The host's own bypass switch is not one of the plug-in's parameters.
+    static juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& instance)
+    {
+        juce::Array<juce::AudioProcessorParameter*> result;
+        for (auto* parameter : instance.getParameters())
+            if (parameter != instance.getBypassParameter())
+                result.add (parameter);
+        return result;
+    }
+};
 } // namespace
 
 TEST_F (Vst3Host, FindsOneDistortionEffectByOrvane)
@@ -143,21 +143,38 @@ TEST_F (Vst3Host, ProcessesBlocksOfEverySizeAtCommonRatesWithFiniteOutput)
 TEST_F (Vst3Host, StateSavedByOneInstanceRestoresAnother)
 {
     auto first = load();
-    ASSERT_NE (first, nullptr);
+    auto second = load();
+    auto fresh = load();
+    ASSERT_TRUE (first != nullptr && second != nullptr && fresh != nullptr);
     auto firstParameters = pluginParameters (*first);
+    auto secondParameters = pluginParameters (*second);
+    auto freshParameters = pluginParameters (*fresh);
     ASSERT_EQ (firstParameters.size(), 100);
+    ASSERT_EQ (secondParameters.size(), 100);
+
     juce::Random random (1234);
     for (auto* parameter : firstParameters)
-        parameter->setValueNotifyingHost (random.nextFloat());
+    {
+        auto value = random.nextFloat();
+        const int steps = parameter->getNumSteps();
+        if (parameter->isDiscrete() && steps > 1)
+            value = std::round (value * (float) (steps - 1)) / (float) (steps - 1);
+        parameter->setValueNotifyingHost (value);
+    }
 
     juce::MemoryBlock state;
     first->getStateInformation (state);
 
-    auto second = load();
-    ASSERT_NE (second, nullptr);
+    // Reloading its own state shows the host the values the plug-in really holds (snapped to steps).
+    first->setStateInformation (state.getData(), (int) state.getSize());
     second->setStateInformation (state.getData(), (int) state.getSize());
-    auto secondParameters = pluginParameters (*second);
-    ASSERT_EQ (secondParameters.size(), 100);
+
+    int changedFromDefault = 0;
     for (int i = 0; i < 100; ++i)
-        EXPECT_NEAR (secondParameters[i]->getValue(), firstParameters[i]->getValue(), 1.0e-5f) << firstParameters[i]->getName (100);
+    {
+        EXPECT_FLOAT_EQ (secondParameters[i]->getValue(), firstParameters[i]->getValue()) << firstParameters[i]->getName (100);
+        if (std::abs (secondParameters[i]->getValue() - freshParameters[i]->getValue()) > 1.0e-4f)
+            ++changedFromDefault;
+    }
+    EXPECT_GT (changedFromDefault, 80);
 }

@@ -3,32 +3,32 @@
 
 namespace
 {
-    using Set = juce::AudioChannelSet;
+using Set = juce::AudioChannelSet;
 
-    juce::AudioProcessor::BusesLayout layoutOf (Set input, Set output, Set sidechain)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (input);
-        layout.inputBuses.add (sidechain);
-        layout.outputBuses.add (output);
-        return layout;
-    }
+juce::AudioProcessor::BusesLayout layoutOf (Set input, Set output, Set sidechain)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (input);
+    layout.inputBuses.add (sidechain);
+    layout.outputBuses.add (output);
+    return layout;
+}
 
-    float peakOf (const juce::AudioBuffer<float>& buffer)
-    {
-        float peak = 0.0f;
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, buffer.getNumSamples()));
-        return peak;
-    }
+float peakOf (const juce::AudioBuffer<float>& buffer)
+{
+    float peak = 0.0f;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, buffer.getNumSamples()));
+    return peak;
+}
 
-    juce::AudioBuffer<float> filledBuffer (int channels, int samples, float value)
-    {
-        juce::AudioBuffer<float> buffer (channels, samples);
-        for (int channel = 0; channel < channels; ++channel)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), value, samples);
-        return buffer;
-    }
+juce::AudioBuffer<float> filledBuffer (int channels, int samples, float value)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    for (int channel = 0; channel < channels; ++channel)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), value, samples);
+    return buffer;
+}
 } // namespace
 
 TEST (ProcessorFrame, AnswersTheHostsQuestions)
