@@ -1,0 +1,55 @@
+#pragma once
+
+#include "dsp/AlgorithmBank.h"
+
+// One waveshaper slot with its amount-dependent factors derived ahead of the samples. The group
+// chain keeps one per slot: prepare() when the code (or offset/character) changes, setAmount() once
+// per base-rate sample (it re-derives only when the amount actually moved), then process() or
+// processRun() for every oversampled sample. Results are bit-identical to processAlgorithm with the
+// same arguments. Audio thread safe: no allocation, no locks, no shared state.
+class PreparedAlgorithm
+{
+public:
+    // A slot that passes samples through until prepared.
+    PreparedAlgorithm() noexcept = default;
+    PreparedAlgorithm (int code, float amount, float offset = 0.0f, float character = 0.0f) noexcept;
+
+    // Selects the algorithm and derives all factors. Unknown codes and the bypass code pass through.
+    void prepare (int code, float amount, float offset = 0.0f, float character = 0.0f) noexcept;
+
+    // Re-derives the factors for a new amount; does nothing when it equals the current one.
+    void setAmount (float amount) noexcept
+    {
+        if (amount != currentAmount)
+            prepare (currentCode, amount, currentOffset, currentCharacter);
+    }
+
+    int getCode() const noexcept { return currentCode; }
+    float getAmount() const noexcept { return currentAmount; }
+    bool passesThrough() const noexcept { return row < 0; }
+    const ShaperFactors& getFactors() const noexcept { return factors; }
+
+    // One sample. A negative envelope derives the bias gate from the driven sample.
+    float process (float x, float bias, float envelope) const noexcept
+    {
+        return visitAlgorithmRow<float> (
+            row,
+            [&] (auto algorithm)
+            { return decltype (algorithm)::process (x, bias, envelope, factors); },
+            [x]
+            { return x; });
+    }
+
+    // A run of samples in place that share this amount and bias, with one envelope per sample
+    // (nullptr: every sample gates its own bias, as the standalone dispatcher does). The algorithm
+    // is chosen once for the whole run.
+    void processRun (float* samples, int numSamples, float bias, const float* envelopes) const noexcept;
+
+private:
+    int currentCode = AlgorithmCode::bypass;
+    int row = -1;
+    float currentAmount = 0.0f;
+    float currentOffset = 0.0f;
+    float currentCharacter = 0.0f;
+    ShaperFactors factors;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cmath>
+
+// The values a waveshaper derives from its amount, offset and character alone. They are constant
+// while those settings hold still, so callers on the audio path compute them once per block or per
+// base-rate sample (PreparedAlgorithm) instead of once per oversampled sample. Each algorithm fills
+// only the fields it reads; its prepare() says which.
+struct ShaperFactors
+{
+    float amount = 0.0f; // the amount as the shaper sees it, never negative
+    float drive = 1.0f; // driveBase^amount
+    float makeUp = 1.0f; // make-up gain M(amount)
+    float wetMix = 0.0f; // sqrt(amount): weight of the shaped value against the undriven input
+    float offset = 0.0f; // the fold offset as it enters the fold argument (doubled by some folds)
+    float phase = 0.0f; // "Sine Fold": offset turned into a phase
+    float phaseSine = 0.0f;
+    float shapeGain = 1.0f; // a gain inside the curve (fold stages, tanh drive, ...)
+    float kneeStart = 0.0f; // clippers with a knee: where it starts, its width and height
+    float kneeWidth = 1.0f;
+    float kneeHeight = 0.0f;
+    float hardness = 1.0f; // "Variable Hardness": exponent n, 1 / n, threshold and limit
+    float inverseHardness = 1.0f;
+    float hardnessThreshold = 0.0f;
+    float hardnessLimit = 1.0f;
+    float characterScale = 0.0f; // character-derived curve constants of saturators, overdrives, fuzz
+    float characterScaleNegative = 0.0f;
+    float steps = 1.0f; // digital shapers: quantiser steps and their divisor
+    float stepDivisor = 1.0f;
+};
+
+namespace ShaperMath
+{
+// Amounts are 0..1 on every caller; a negative or NaN amount is taken as 0 so that the square
+// roots and divisions of the curves stay defined.
+inline float sanitiseAmount (float amount) noexcept { return amount > 0.0f ? amount : 0.0f; }
+
+// Same treatment for the character (0 or 0.5 on every caller): a negative one could zero a
+// denominator of the tube and silicon curves.
+inline float sanitiseCharacter (float character) noexcept { return character > 0.0f ? character : 0.0f; }
+
+// c0 + c1 a + c2 a^2 + c3 a^3, and 1 at amount 0.
+inline float cubicMakeUp (float amount, float c0, float c1, float c2, float c3) noexcept
+{
+    if (amount <= 0.0f)
+        return 1.0f;
+
+    return c0 + c1 * amount + c2 * amount * amount + c3 * amount * amount * amount;
+}
+
+inline float drive (float driveBase, float amount) noexcept { return std::pow (driveBase, amount); }
+
+// The bias gate: a real envelope (>= 0) passes through; a negative one means "derive it from
+// the driven sample", so the bias fades in above 1e-6 and vanishes in exact silence.
+inline float biasGate (float driven, float envelope) noexcept
+{
+    if (envelope >= 0.0f)
+        return envelope;
+
+    const auto gate = std::abs (driven) * 1000000.0f;
+    return gate < 1.0f ? gate : 1.0f;
+}
+
+inline float signOf (float value) noexcept { return value >= 0.0f ? 1.0f : -1.0f; }
+
+// Triangle fold: identity on [-1, 1], folded back into it with period 4 outside. A non-finite
+// argument (a square that overflowed) gives -1, where every finite argument beyond 2^26 lands,
+// rather than NaN.
+inline float triangleFold (float value) noexcept
+{
+    if (! std::isfinite (value))
+        return -1.0f;
+
+    auto folded = std::fmod (value + 1.0f, 4.0f);
+
+    if (folded < 0.0f)
+        folded += 4.0f;
+    if (folded > 2.0f)
+        folded = 4.0f - folded;
+
+    return folded - 1.0f;
+}
+} // namespace ShaperMath
