@@ -44,3 +44,57 @@ void PreparedAlgorithm::processRun (float* samples, int numSamples, float bias, 
         },
         [] {});
 }
+
+void PreparedAlgorithm::processBlock (float* samples,
+                                      int numBaseSamples,
+                                      int oversamplingFactor,
+                                      const float* amounts,
+                                      const float* biases,
+                                      const float* envelopes) noexcept
+{
+    // audio thread: no locks, no allocation
+    if (row < 0 || numBaseSamples <= 0 || oversamplingFactor <= 0)
+    {
+        if (numBaseSamples > 0)
+            currentAmount = amounts[numBaseSamples - 1];
+        return;
+    }
+
+    visitAlgorithmRow<void> (
+        row,
+        [&] (auto algorithm)
+        {
+            using Algorithm = decltype (algorithm);
+            auto blockFactors = factors;
+            auto blockAmount = currentAmount;
+
+            for (int base = 0; base < numBaseSamples; ++base)
+            {
+                if (amounts[base] != blockAmount)
+                {
+                    blockAmount = amounts[base];
+                    blockFactors = Algorithm::prepare (blockAmount, currentOffset, currentCharacter);
+                }
+
+                const auto bias = biases[base];
+                auto* run = samples + (size_t) base * (size_t) oversamplingFactor;
+
+                if (envelopes == nullptr)
+                {
+                    for (int i = 0; i < oversamplingFactor; ++i)
+                        run[i] = Algorithm::process (run[i], bias, -1.0f, blockFactors);
+                }
+                else
+                {
+                    const auto* runEnvelopes = envelopes + (size_t) base * (size_t) oversamplingFactor;
+
+                    for (int i = 0; i < oversamplingFactor; ++i)
+                        run[i] = Algorithm::process (run[i], bias, runEnvelopes[i], blockFactors);
+                }
+            }
+
+            factors = blockFactors;
+            currentAmount = blockAmount;
+        },
+        [] {});
+}

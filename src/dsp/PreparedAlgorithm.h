@@ -45,6 +45,18 @@ public:
     // is chosen once for the whole run.
     void processRun (float* samples, int numSamples, float bias, const float* envelopes) const noexcept;
 
+    // A whole block in place with the algorithm chosen once: numBaseSamples base-rate samples of
+    // oversamplingFactor consecutive samples each. amounts and biases hold one value per base-rate
+    // sample (the amount as the shaper takes it, e.g. already squared); envelopes one per sample of
+    // the block, or nullptr for self-gating. The factors follow the amounts (re-derived only when an
+    // amount moves) and the slot keeps the last amount afterwards.
+    void processBlock (float* samples,
+                       int numBaseSamples,
+                       int oversamplingFactor,
+                       const float* amounts,
+                       const float* biases,
+                       const float* envelopes) noexcept;
+
 private:
     int currentCode = AlgorithmCode::bypass;
     int row = -1;

@@ -198,6 +198,51 @@ TEST (WaveshaperBank, RunOverABlockMatchesSampleBySample)
     }
 }
 
+TEST (WaveshaperBank, BlockWithMovingAmountsMatchesThePlainDispatcher)
+{
+    // Per base-rate sample rows (a ramping amount, a moving bias) over oversampled runs: every
+    // sample must equal the plain formula with that base sample's amount and bias.
+    constexpr int numBaseSamples = 48;
+
+    for (const auto factor : { 1, 2, 4 })
+    {
+        const auto numSamples = numBaseSamples * factor;
+        std::vector<float> input ((size_t) numSamples), envelope ((size_t) numSamples);
+        std::vector<float> amounts ((size_t) numBaseSamples), biasRow ((size_t) numBaseSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            input[(size_t) i] = 1.3f * std::sin (0.21f * (float) i);
+            envelope[(size_t) i] = 0.5f + 0.5f * std::cos (0.05f * (float) i);
+        }
+
+        for (int base = 0; base < numBaseSamples; ++base)
+        {
+            // Steady stretches and a ramp, so both the re-derive and the keep paths run.
+            const auto ramp = std::min (1.0f, std::max (0.0f, (float) (base - 10) / 20.0f));
+            amounts[(size_t) base] = ramp * ramp;
+            biasRow[(size_t) base] = 0.3f * std::sin (0.4f * (float) base);
+        }
+
+        for (const auto code : allCodes())
+            for (const auto* envelopes : { static_cast<const float*> (envelope.data()), static_cast<const float*> (nullptr) })
+            {
+                PreparedAlgorithm slot (code, 0.9f);
+                auto block = input;
+                slot.processBlock (block.data(), numBaseSamples, factor, amounts.data(), biasRow.data(), envelopes);
+
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const auto base = (size_t) (i / factor);
+                    const auto expected = processAlgorithm (input[(size_t) i], code, amounts[base], biasRow[base], 0.0f, 0.0f, envelopes != nullptr ? envelopes[i] : -1.0f);
+                    ASSERT_TRUE (sameBits (block[(size_t) i], expected)) << findAlgorithmInfo (code)->name << " factor " << factor << " sample " << i;
+                }
+
+                EXPECT_EQ (slot.getAmount(), amounts.back());
+            }
+    }
+}
+
 TEST (WaveshaperBank, PreparedSlotPassesThroughUnknownCodes)
 {
     for (const auto code : { AlgorithmCode::bypass, 1536, -1, 10, 268, 516, 771, 1026, 1284 })
