@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# Runs the standalone program against a real JACK server (dummy driver, so no sound card and no
+# realtime rights are needed). The settings file is written beforehand so that the program opens
+# the JACK device, takes its input unmuted and restores a known state. The test then checks that
+# the program registers its ports, connects them to the server's system ports, carries a test tone
+# from its inputs to its outputs, stays alive, quits cleanly on SIGINT, leaves the server, and
+# saves the device set-up and the restored state into its settings file.
+# Every wait is bounded, and the server and all helper clients are stopped on any exit.
+set -u
+program="$1"
+
+readonly clientName="Nuvex"           # JUCE registers the standalone program under the plug-in's name
+readonly toneClient="nuvex-test-tone"
+readonly toneBpm=600                  # one click every 100 ms, so a one-second take holds several
+readonly recordSeconds=1
+readonly minimumOutputPeak=328        # 0.01 of 16-bit full scale: far above silence, far below the tone
+readonly savedGridX="0.25"            # a value away from the default, to see the state come back
+readonly processCap=90                # no helper process may outlive the ctest time-out
+
+for tool in jackd jack_wait jack_lsp jack_connect jack_metro jack_rec od awk timeout; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "missing tool: $tool (Debian package jackd2 provides the JACK ones)" >&2
+        exit 1
+    fi
+done
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no display: run under xvfb-run" >&2
+    exit 1
+fi
+
+work_dir=$(mktemp -d)
+home_dir="$work_dir/home"
+mkdir -p "$home_dir/.config"
+settings="$home_dir/.config/Nuvex.settings"
+
+# A server name of our own keeps parallel runs and any desktop server apart; no client may start a
+# server by itself.
+export JACK_DEFAULT_SERVER="nuvex-test-$$-$RANDOM"
+export JACK_NO_START_SERVER=1
+export JACK_NO_AUDIO_RESERVATION=1
+export HOME="$home_dir"
+export XDG_CONFIG_HOME="$home_dir/.config"
+
+jackd_pid=""
+program_pid=""
+tone_pid=""
+
+stop_process() {
+    local pid="$1"
+    [ -n "$pid" ] || return 0
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    kill -TERM "$pid" 2>/dev/null
+    for _ in $(seq 1 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+cleanup() {
+    stop_process "$tone_pid"
+    stop_process "$program_pid"
+    stop_process "$jackd_pid"
+    rm -rf "$work_dir"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAILED: $*" >&2
+    for log in jackd program tone; do
+        if [ -s "$work_dir/$log.log" ]; then
+            echo "--- $log output (last lines) ---" >&2
+            tail -n 20 "$work_dir/$log.log" >&2
+        fi
+    done
+    exit 1
+}
+
+list_ports() {
+    timeout 5 jack_lsp "$@" 2>/dev/null
+}
+
+# JUCE keeps a memory block in its settings as "<size>.<characters>": six bits per character from
+# the alphabet below, least significant bit first.
+readonly juceBase64Alphabet=".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+
+# Reads bytes as decimal numbers, one a line, and prints the JUCE block text.
+encode_juce_base64() {
+    awk -v alphabet="$juceBase64Alphabet" '
+        { bytes[n++] = $1 }
+        END {
+            out = n "."
+            acc = 0; bits = 0
+            for (i = 0; i < n; ++i) {
+                acc += bytes[i] * 2 ^ bits; bits += 8
+                while (bits >= 6) { out = out substr(alphabet, acc % 64 + 1, 1); acc = int(acc / 64); bits -= 6 }
+            }
+            if (bits > 0) out = out substr(alphabet, acc % 64 + 1, 1)
+            print out
+        }'
+}
+
+# Prints a JUCE block's bytes as text, with anything unprintable shown as ".".
+decode_juce_base64() {
+    awk -v alphabet="$juceBase64Alphabet" '
+        {
+            dot = index($0, ".")
+            if (dot < 2) exit 1
+            size = substr($0, 1, dot - 1) + 0
+            chars = substr($0, dot + 1)
+            if (length(chars) != int((size * 8 + 5) / 6)) exit 1
+            acc = 0; bits = 0; count = 0; out = ""
+            for (i = 1; i <= length(chars) && count < size; ++i) {
+                value = index(alphabet, substr(chars, i, 1)) - 1
+                if (value < 0) exit 1
+                acc += value * 2 ^ bits; bits += 6
+                while (bits >= 8 && count < size) {
+                    byte = acc % 256; acc = int(acc / 256); bits -= 8; ++count
+                    out = out ((byte >= 32 && byte < 127) ? sprintf("%c", byte) : ".")
+                }
+            }
+            print out
+        }'
+}
+
+# The block form of juce::AudioProcessor::copyXmlToBinary: "VC2!", the text length as a 32-bit
+# little-endian number, the text and a terminating zero.
+xml_to_state_block() {
+    local xml="$1"
+    local length=${#xml}
+    {
+        printf '%d\n' 86 67 50 33
+        printf '%d\n' $((length & 255)) $(((length >> 8) & 255)) $(((length >> 16) & 255)) $(((length >> 24) & 255))
+        printf '%s' "$xml" | od -A n -v -t u1 | tr -s ' ' '\n' | sed '/^$/d'
+        printf '%d\n' 0
+    } | encode_juce_base64
+}
+
+state_block=$(xml_to_state_block "<Parameters stateVersion=\"4\"><PARAM id=\"gridX\" value=\"$savedGridX\"/></Parameters>")
+cat >"$settings" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>
+  </VALUE>
+  <VALUE name="shouldMuteInput" val="0"/>
+  <VALUE name="filterState" val="$state_block"/>
+</PROPERTIES>
+EOF
+
+# 1. The server: dummy driver, no realtime scheduling, and a client time-out long enough for a
+# loaded CI machine.
+timeout "$processCap" jackd -n "$JACK_DEFAULT_SERVER" -r -t 2000 -d dummy -r 48000 -p 512 -C 2 -P 2 \
+    >"$work_dir/jackd.log" 2>&1 &
+jackd_pid=$!
+timeout 15 jack_wait -w -t 10 >/dev/null 2>&1 || fail "the JACK server did not come up"
+kill -0 "$jackd_pid" 2>/dev/null || fail "the JACK server exited"
+
+# 2. The program, which should open the JACK device from its settings.
+timeout "$processCap" "$program" >"$work_dir/program.log" 2>&1 &
+program_pid=$!
+expected_ports="$clientName:in_1 $clientName:in_2 $clientName:out_1 $clientName:out_2"
+ports_up=0
+for _ in $(seq 1 100); do
+    kill -0 "$program_pid" 2>/dev/null || fail "the program exited during start-up"
+    ports=$(list_ports)
+    ports_up=1
+    for port in $expected_ports; do
+        grep -qx "$port" <<<"$ports" || ports_up=0
+    done
+    [ "$ports_up" -eq 1 ] && break
+    sleep 0.2
+done
+[ "$ports_up" -eq 1 ] || fail "the program did not register $expected_ports within 20 s; server ports: $(list_ports | tr '\n' ' ')"
+
+# The device set-up names the server's system ports, so the program connects itself to them.
+connections=$(list_ports -c)
+for pair in "$clientName:out_1 system:playback_1" "$clientName:out_2 system:playback_2" \
+    "$clientName:in_1 system:capture_1" "$clientName:in_2 system:capture_2"; do
+    set -- $pair
+    awk -v port="$1" -v peer="$2" '
+        /^[^ \t]/ { current = $0 }
+        /^[ \t]/  { sub(/^[ \t]+/, ""); if (current == port && $0 == peer) found = 1 }
+        END { exit found ? 0 : 1 }' <<<"$connections" || fail "$1 is not connected to $2"
+done
+
+# 3. A tone into both inputs must come out of the outputs: the program's audio callback runs.
+timeout "$processCap" jack_metro -n "$toneClient" -b "$toneBpm" -f 1000 -A 0.5 -D 50 \
+    >"$work_dir/tone.log" 2>&1 &
+tone_pid=$!
+tone_port="$toneClient:${toneBpm}_bpm"
+for _ in $(seq 1 50); do
+    list_ports | grep -qx "$tone_port" && break
+    sleep 0.1
+done
+for input in in_1 in_2; do
+    timeout 5 jack_connect "$tone_port" "$clientName:$input" || fail "could not connect the tone to $clientName:$input"
+done
+
+take="$work_dir/take.wav"
+timeout 15 jack_rec -f "$take" -d "$recordSeconds" -b 16 "$clientName:out_1" "$clientName:out_2" \
+    >/dev/null 2>&1 || fail "recording the program's outputs failed"
+data_offset=$(grep -obUa "data" "$take" | head -n 1 | cut -d: -f1)
+[ -n "$data_offset" ] || fail "the recording has no data chunk"
+read -r peak frames < <(od -A n -v -t d2 -j $((data_offset + 8)) "$take" |
+    awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > p) p = v; ++n } }
+         END { print p + 0, int(n / 2) }')
+[ "$frames" -ge 24000 ] || fail "the recording holds only $frames frames"
+[ "$peak" -ge "$minimumOutputPeak" ] || fail "the outputs stayed silent with a tone at the inputs (peak $peak of 32767)"
+stop_process "$tone_pid"
+tone_pid=""
+
+# 4. Still alive a few seconds in, and the server still has it.
+sleep 2
+kill -0 "$program_pid" 2>/dev/null || fail "the program exited by itself"
+list_ports | grep -qx "$clientName:out_1" || fail "the program left the server while running"
+
+# 5. SIGINT is JUCE's quit request on Linux.
+kill -INT "$program_pid"
+for _ in $(seq 1 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not quit within 10 s of SIGINT"
+wait "$program_pid"
+status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "the program quit with status $status"
+kill -0 "$jackd_pid" 2>/dev/null || fail "the JACK server died with the program"
+if list_ports | grep -q "^$clientName:"; then
+    fail "the program's ports are still registered after it quit"
+fi
+
+# 6. The settings file keeps the device set-up and the state that was restored at start.
+grep -q '<DEVICESETUP[^>]*deviceType="JACK"' "$settings" || fail "the saved device set-up is not the JACK one"
+saved_block=$(sed -n 's/.*<VALUE name="filterState" val="\([^"]*\)".*/\1/p' "$settings")
+[ -n "$saved_block" ] || fail "the settings file holds no saved state"
+saved_text=$(decode_juce_base64 <<<"$saved_block") || fail "the saved state is not a well-formed block"
+[[ "$saved_text" == VC2!* ]] || fail "the saved state is not a binary XML block"
+grep -q "<Parameters" <<<"$saved_text" || fail "the saved state holds no parameter tree"
+grep -q "id=\"gridX\" value=\"$savedGridX\"" <<<"$saved_text" ||
+    fail "the restored grid X ($savedGridX) did not come back in the saved state"
+
+echo "standalone ran on JACK: ports registered and connected, tone carried (peak $peak of 32767), quit cleanly, state and device set-up saved"
