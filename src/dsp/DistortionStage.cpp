@@ -1,0 +1,220 @@
+#include "dsp/DistortionStage.h"
+
+#include "dsp/AlgorithmBank.h"
+#include "dsp/AlgorithmCatalogue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Oversampled samples per channel shaped per pass: the bias envelopes of one chunk live on the stack,
+// and the chunk's data stays in the first-level cache between the follower, fold and clip passes.
+constexpr int chunkLength = 256;
+
+// Follower levels below this are no signal, only a decaying tail (and would turn denormal).
+constexpr float followerFlushLevel = 1.0e-30f;
+
+using EnvelopeRows = std::array<std::array<float, chunkLength>, DistortionStage::maxChannels>;
+
+inline float finiteOrZero (float x) noexcept
+{
+    return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
+}
+
+void replaceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = finiteOrZero (samples[i]);
+}
+
+// A run of base-rate samples and the oversampled samples that belong to them.
+struct Chunk
+{
+    float* const* channels; // oversampled channel data
+    int numChannels;
+    int firstBaseSample;
+    int numBaseSamples;
+    int factor; // oversampled samples per base sample
+};
+
+// One waveshaper slot across a block: its algorithm, its amount row and the factors of the squared
+// amount it last saw, so they are derived once per base sample and only when the amount moves.
+struct ShaperSlot
+{
+    int row = -1;
+    const float* amountRow = nullptr;
+    ShaperFactors factors;
+    float squaredAmount = 0.0f;
+    bool hasFactors = false;
+};
+
+// Runs the followers in the order the samples arrive (base sample, then channel, then the
+// oversampled samples of that base sample), so channels that share a follower interleave.
+void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, EnvelopeRows& envelopes) noexcept
+{
+    float levels[2] = { followers[0].level, followers[1].level };
+    const float attack[2] = { followers[0].attackCoefficient, followers[1].attackCoefficient };
+    const float release[2] = { followers[0].releaseCoefficient, followers[1].releaseCoefficient };
+
+    for (int i = 0; i < chunk.numBaseSamples; ++i)
+    {
+        for (int channel = 0; channel < chunk.numChannels; ++channel)
+        {
+            const int parity = channel & 1;
+            auto level = levels[parity];
+            const auto* samples = chunk.channels[channel] + (chunk.firstBaseSample + i) * chunk.factor;
+            auto* envelope = envelopes[(size_t) channel].data() + i * chunk.factor;
+
+            for (int j = 0; j < chunk.factor; ++j)
+            {
+                // Non-finite samples count as silence so they never reach the level.
+                const auto magnitude = finiteOrZero (std::abs (samples[j]));
+                const auto coefficient = magnitude > level ? attack[parity] : release[parity];
+                level = magnitude + (level - magnitude) * coefficient;
+                envelope[j] = std::min (level * DistortionStage::biasGateScale, 1.0f);
+            }
+
+            levels[parity] = level;
+        }
+    }
+
+    for (size_t parity = 0; parity < 2; ++parity)
+        followers[parity].level = levels[parity] < followerFlushLevel ? 0.0f : levels[parity];
+}
+
+template <typename Algorithm>
+void shapeChunk (const Chunk& chunk, const EnvelopeRows& envelopes, const float* biasRow, ShaperSlot& slot) noexcept
+{
+    // Local copies: the compiler keeps them in registers instead of reloading them after every
+    // store into the sample data.
+    auto factors = slot.factors;
+    auto squaredAmount = slot.squaredAmount;
+    auto hasFactors = slot.hasFactors;
+
+    for (int i = 0; i < chunk.numBaseSamples; ++i)
+    {
+        const int baseSample = chunk.firstBaseSample + i;
+        const auto amount = slot.amountRow[baseSample];
+        const auto squared = amount * amount;
+
+        if (! hasFactors || squared != squaredAmount)
+        {
+            factors = Algorithm::prepare (squared, 0.0f, 0.0f);
+            squaredAmount = squared;
+            hasFactors = true;
+        }
+
+        const auto bias = biasRow[baseSample];
+
+        for (int channel = 0; channel < chunk.numChannels; ++channel)
+        {
+            auto* samples = chunk.channels[channel] + baseSample * chunk.factor;
+            const auto* envelope = envelopes[(size_t) channel].data() + i * chunk.factor;
+
+            for (int j = 0; j < chunk.factor; ++j)
+                samples[j] = Algorithm::process (samples[j], bias, envelope[j], factors);
+        }
+    }
+
+    slot.factors = factors;
+    slot.squaredAmount = squaredAmount;
+    slot.hasFactors = hasFactors;
+}
+
+void shapeChunk (ShaperSlot& slot, const Chunk& chunk, const EnvelopeRows& envelopes, const float* biasRow) noexcept
+{
+    // The algorithm is chosen once per chunk, not per sample; pass-through codes do nothing.
+    visitAlgorithmRow<void> (
+        slot.row,
+        [&] (auto algorithm)
+        { shapeChunk<decltype (algorithm)> (chunk, envelopes, biasRow, slot); },
+        [] {});
+}
+} // namespace
+
+BiasEnvelopeFollower DistortionStage::makeBiasEnvelopeFollower (double sampleRate) noexcept
+{
+    BiasEnvelopeFollower follower;
+    follower.level = 0.0f;
+    follower.attackCoefficient = (float) std::exp (-1.0 / (followerAttackSeconds * sampleRate));
+    follower.releaseCoefficient = (float) std::exp (-1.0 / (followerReleaseSeconds * sampleRate));
+    return follower;
+}
+
+void processDistortionStage (juce::AudioBuffer<float>& buffer,
+                             int numChannels,
+                             int numSamples,
+                             int foldCode,
+                             int clipCode,
+                             const GroupSampleParameters& rows,
+                             juce::dsp::Oversampling<float>* oversampler,
+                             CleanupHighPasses& cleanupFilters,
+                             BiasEnvelopeFollowers& followers) noexcept
+{
+    // audio thread: no locks, no allocation
+    const int channels = std::min ({ numChannels, buffer.getNumChannels(), DistortionStage::maxChannels });
+
+    if (channels <= 0 || numSamples <= 0 || rows.numSamples != numSamples || numSamples > buffer.getNumSamples()
+        || rows.foldAmount == nullptr || rows.clipAmount == nullptr || rows.bias == nullptr)
+        return;
+
+    // A NaN would otherwise settle in the oversampler's filters for good.
+    for (int channel = 0; channel < channels; ++channel)
+        replaceNonFinite (buffer.getWritePointer (channel), numSamples);
+
+    juce::dsp::AudioBlock<float> baseBlock (buffer.getArrayOfWritePointers(), (size_t) channels, (size_t) numSamples);
+    auto workBlock = baseBlock;
+    bool oversampled = false;
+
+    // Every block is oversampled, however short: the dry path is delayed by the oversampler's
+    // latency whatever the block length, so the wet path must always carry that latency too.
+    if (oversampler != nullptr && oversampler->numChannels >= (size_t) channels)
+    {
+        const auto upBlock = oversampler->processSamplesUp (baseBlock);
+
+        if (upBlock.getNumSamples() >= (size_t) numSamples && upBlock.getNumChannels() >= (size_t) channels)
+        {
+            workBlock = upBlock.getSubsetChannelBlock (0, (size_t) channels);
+            oversampled = true;
+        }
+    }
+
+    const int factor = (int) workBlock.getNumSamples() / numSamples;
+    jassert (factor >= 1 && factor <= chunkLength);
+
+    float* channelData[DistortionStage::maxChannels] = {};
+    for (int channel = 0; channel < channels; ++channel)
+        channelData[channel] = workBlock.getChannelPointer ((size_t) channel);
+
+    ShaperSlot fold;
+    fold.row = getAlgorithmTableIndex (foldCode);
+    fold.amountRow = rows.foldAmount;
+
+    ShaperSlot clip;
+    clip.row = getAlgorithmTableIndex (clipCode);
+    clip.amountRow = rows.clipAmount;
+
+    EnvelopeRows envelopes;
+    const int baseSamplesPerChunk = std::max (1, chunkLength / factor);
+
+    for (int first = 0; first < numSamples; first += baseSamplesPerChunk)
+    {
+        const Chunk chunk { channelData, channels, first, std::min (baseSamplesPerChunk, numSamples - first), factor };
+
+        followEnvelopes (chunk, followers, envelopes);
+        shapeChunk (fold, chunk, envelopes, rows.bias);
+        shapeChunk (clip, chunk, envelopes, rows.bias);
+
+        for (int channel = 0; channel < channels; ++channel)
+            replaceNonFinite (channelData[channel] + first * factor, chunk.numBaseSamples * factor);
+    }
+
+    if (oversampled)
+        oversampler->processSamplesDown (baseBlock);
+
+    const int filteredChannels = std::min (channels, (int) cleanupFilters.size());
+    for (int channel = 0; channel < filteredChannels; ++channel)
+        cleanupFilters[(size_t) channel].process (buffer.getWritePointer (channel), numSamples);
+}

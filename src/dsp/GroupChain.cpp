@@ -1,0 +1,277 @@
+#include "dsp/GroupChain.h"
+
+#include "dsp/FastMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+inline float finiteOrZero (float x) noexcept
+{
+    return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
+}
+
+// Limits to [low, high]; NaN becomes fallback.
+inline float limited (float value, float low, float high, float fallback) noexcept
+{
+    if (value >= low)
+        return value <= high ? value : high;
+
+    return value < low ? low : fallback;
+}
+
+bool rowsCover (const GroupSampleParameters& rows, int numSamples) noexcept
+{
+    return rows.numSamples == numSamples && rows.foldAmount != nullptr && rows.clipAmount != nullptr
+           && rows.bias != nullptr && rows.pan != nullptr && rows.mix != nullptr;
+}
+} // namespace
+
+void GroupChain::prepare (double sampleRate, int numChannels, int blockCapacity)
+{
+    preparedChannels = juce::jlimit (0, maxChannels, numChannels);
+
+    dryBuffer.setSize (preparedChannels, std::max (0, blockCapacity));
+    dryBuffer.clear();
+
+    for (auto& position : filterSlots)
+    {
+        for (auto& slot : position)
+        {
+            slot.prepare (sampleRate);
+            slot.reset();
+        }
+    }
+
+    for (auto& filters : cleanupFilters)
+    {
+        filters.assign ((size_t) preparedChannels, CleanupHighPass {});
+        for (auto& filter : filters)
+            filter.prepare (sampleRate);
+    }
+}
+
+void GroupChain::resetFilterSlots() noexcept
+{
+    for (auto& position : filterSlots)
+        for (auto& slot : position)
+            slot.reset();
+}
+
+void GroupChain::resetCleanupFilters() noexcept
+{
+    for (auto& filters : cleanupFilters)
+        for (auto& filter : filters)
+            filter.reset();
+}
+
+void GroupChain::process (juce::AudioBuffer<float>& buffer,
+                          int numSamples,
+                          const GroupParameterSnapshot& snapshot,
+                          const GroupSampleParameters& rows,
+                          bool skipGainMatch,
+                          const GroupFilterSettings& filter,
+                          Context& context) noexcept
+{
+    // audio thread: no locks, no allocation
+    const int channels = std::min (preparedChannels, buffer.getNumChannels());
+
+    if (channels <= 0 || numSamples <= 0 || numSamples > buffer.getNumSamples())
+        return;
+
+    // Both positions follow the choice every block, whichever chains run.
+    for (auto& position : filterSlots)
+        for (int channel = 0; channel < channels; ++channel)
+            position[(size_t) channel].setChoice (filter.choice);
+
+    if (context.distortionFirstOversampler == nullptr || context.dryDelay == nullptr || context.envelopeFollowers == nullptr)
+        return;
+
+    if (dryBuffer.getNumChannels() != channels || dryBuffer.getNumSamples() < numSamples || ! rowsCover (rows, numSamples))
+        return;
+
+    if (context.scratch == nullptr || context.scratch->getNumChannels() < channels || context.scratch->getNumSamples() < numSamples)
+        return;
+
+    // A NaN or infinity in the input would settle in the filters, oversamplers and delay line.
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = finiteOrZero (samples[i]);
+    }
+
+    for (int channel = 0; channel < channels; ++channel)
+        dryBuffer.copyFrom (channel, 0, buffer, channel, 0, numSamples);
+
+    const bool gainMatching = ! skipGainMatch && context.gainMatchEnabled && context.gainMatcher != nullptr;
+
+    if (gainMatching)
+    {
+        float rmsSum = 0.0f;
+        for (int channel = 0; channel < channels; ++channel)
+            rmsSum += buffer.getRMSLevel (channel, 0, numSamples);
+
+        context.gainMatcher->setReferenceLevel (rmsSum / (float) channels);
+    }
+
+    // The slots have normalised the choice: below 0 is "Bypass", above the last is "Ring Mod".
+    const bool filterBypassed = filterSlots[beforeDistortion][0].getChoice() == GroupFilterSlot::bypassChoice;
+    const float stage = limited (filter.stage, 0.0f, 1.0f, 1.0f);
+    const bool runChainA = ! filterBypassed && (1.0f - stage) > minimumChainWeight;
+    const bool runChainB = ! filterBypassed && stage > minimumChainWeight;
+
+    if (filterBypassed)
+    {
+        runDistortion (distortionFirstChain, buffer, channels, numSamples, snapshot, rows, context);
+    }
+    else if (runChainA && runChainB)
+    {
+        // A single chain keeps full weight; only when both run does the stage crossfade them.
+        auto& scratch = *context.scratch;
+
+        for (int channel = 0; channel < channels; ++channel)
+            scratch.copyFrom (channel, 0, buffer, channel, 0, numSamples);
+
+        runFilterSlots (beforeDistortion, scratch, channels, numSamples, filter.cutoffHz, filter.resonance);
+        runDistortion (filterFirstChain, scratch, channels, numSamples, snapshot, rows, context);
+
+        for (int channel = 0; channel < channels; ++channel)
+            buffer.copyFrom (channel, 0, scratch.getReadPointer (channel), numSamples, 1.0f - stage);
+
+        for (int channel = 0; channel < channels; ++channel)
+            scratch.copyFrom (channel, 0, dryBuffer, channel, 0, numSamples);
+
+        runDistortion (distortionFirstChain, scratch, channels, numSamples, snapshot, rows, context);
+        runFilterSlots (afterDistortion, scratch, channels, numSamples, filter.cutoffHz, filter.resonance);
+
+        for (int channel = 0; channel < channels; ++channel)
+            buffer.addFrom (channel, 0, scratch, channel, 0, numSamples, stage);
+    }
+    else if (runChainA)
+    {
+        runFilterSlots (beforeDistortion, buffer, channels, numSamples, filter.cutoffHz, filter.resonance);
+        runDistortion (filterFirstChain, buffer, channels, numSamples, snapshot, rows, context);
+    }
+    else
+    {
+        runDistortion (distortionFirstChain, buffer, channels, numSamples, snapshot, rows, context);
+        runFilterSlots (afterDistortion, buffer, channels, numSamples, filter.cutoffHz, filter.resonance);
+    }
+
+    alignDry (*context.dryDelay, channels, numSamples);
+    mixWithDry (buffer, channels, numSamples, rows.mix);
+    softLimit (buffer, channels, numSamples);
+
+    if (gainMatching)
+    {
+        juce::AudioBuffer<float> processed (buffer.getArrayOfWritePointers(), channels, numSamples);
+        context.gainMatcher->process (processed);
+    }
+
+    if (channels >= 2)
+        pan (buffer, numSamples, rows.pan);
+}
+
+void GroupChain::runFilterSlots (int position, juce::AudioBuffer<float>& target, int channels, int numSamples, float cutoffHz, float resonance) noexcept
+{
+    for (int channel = 0; channel < channels; ++channel)
+        filterSlots[(size_t) position][(size_t) channel].process (target.getWritePointer (channel), numSamples, cutoffHz, resonance);
+}
+
+void GroupChain::runDistortion (Chain chain,
+                                juce::AudioBuffer<float>& target,
+                                int channels,
+                                int numSamples,
+                                const GroupParameterSnapshot& snapshot,
+                                const GroupSampleParameters& rows,
+                                Context& context) noexcept
+{
+    auto* oversampler = chain == filterFirstChain ? context.filterFirstOversampler : context.distortionFirstOversampler;
+
+    processDistortionStage (target,
+                            channels,
+                            numSamples,
+                            snapshot.distortionX,
+                            snapshot.distortionY,
+                            rows,
+                            oversampler,
+                            cleanupFilters[(size_t) chain],
+                            *context.envelopeFollowers);
+}
+
+void GroupChain::alignDry (LatencyDelay& delay, int channels, int numSamples) noexcept
+{
+    // Without latency (1x) the line would hand every sample straight back. Whoever gives it a new
+    // delay resets it, so the samples it misses meanwhile are never read.
+    if (delay.getDelay() <= 0.0f)
+        return;
+
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        auto* samples = dryBuffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            delay.pushSample (channel, samples[i]);
+            samples[i] = delay.popSample (channel);
+        }
+    }
+}
+
+void GroupChain::mixWithDry (juce::AudioBuffer<float>& buffer, int channels, int numSamples, const float* mixRow) const noexcept
+{
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        auto* wet = buffer.getWritePointer (channel);
+        const auto* dry = dryBuffer.getReadPointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto mix = limited (mixRow[i], 0.0f, 1.0f, 1.0f);
+            wet[i] = (1.0f - mix) * dry[i] + mix * wet[i];
+        }
+    }
+}
+
+void GroupChain::softLimit (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
+{
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = fastTanh (samples[i] / softLimitCeiling) * softLimitCeiling;
+    }
+}
+
+void GroupChain::pan (juce::AudioBuffer<float>& buffer, int numSamples, const float* panRow) noexcept
+{
+    // Pan moves signal from one side into the other, so L + R is kept.
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto position = limited (panRow[i], -1.0f, 1.0f, 0.0f);
+
+        if (std::abs (position) <= panDeadZone)
+            continue;
+
+        const auto l = left[i];
+        const auto r = right[i];
+
+        if (position >= 0.0f)
+        {
+            left[i] = (1.0f - position) * l;
+            right[i] = position * l + r;
+        }
+        else
+        {
+            left[i] = l - position * r;
+            right[i] = (1.0f + position) * r;
+        }
+    }
+}
