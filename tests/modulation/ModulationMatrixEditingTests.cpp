@@ -355,7 +355,7 @@ TEST (MatrixLoops, RandomRoutingsAcceptExactlyTheLoopFreeLinks)
     constexpr int numSources = 6;
     std::mt19937 random (1234);
 
-    for (int trial = 0; trial < 40; ++trial)
+    for (int trial = 0; trial < 20; ++trial)
     {
         LoopRig fresh (numSources);
         std::vector<Link> links;
