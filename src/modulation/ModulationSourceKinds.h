@@ -36,6 +36,9 @@ struct ModulationSourceKinds
             rather than in sub-steps: a phased source whose shape the analytic average covers. */
     static bool usesPhaseBlockValue (const ModulationSource& source) noexcept;
 
+    /** Envelopes compute their coefficients for this rate until the first preparation. */
+    static constexpr double defaultSampleRate = 44100.0;
+
     /** Below this skew a wave's analytic block average is still exact enough. */
     static constexpr float maxSkewForPhaseBlockValue = 1.0e-4f;
 };
