@@ -19,11 +19,17 @@ NuvexAudioProcessor::NuvexAudioProcessor()
     : juce::AudioProcessor (makeBuses())
     , parameters (*this, nullptr, "Parameters", createParameterLayout())
     , modulationMatrix (parameters)
+    , scopeFeed (editorVisible)
 {
+    // The store and the matrix's parameter numbering are fixed from here on, so the access the
+    // audio thread and the displays use is taken once, before any other thread can read it.
+    cache.cacheRawPointers (parameters);
+    cache.cacheModulationPairs (parameters, modulationMatrix);
 }
 
 NuvexAudioProcessor::~NuvexAudioProcessor()
 {
+    stopTimer();
     cancelPendingUpdate();
 }
 
@@ -32,34 +38,6 @@ const juce::String NuvexAudioProcessor::getName() const { return "Nuvex"; }
 int NuvexAudioProcessor::blockCapacityFor (int maximumExpectedSamplesPerBlock)
 {
     return juce::jmax (4 * juce::jmax (0, maximumExpectedSamplesPerBlock), minimumBlockCapacity);
-}
-
-void NuvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
-{
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    preparedChannels = juce::jlimit (1, 2, getMainBusNumInputChannels());
-    blockCapacity = blockCapacityFor (maximumExpectedSamplesPerBlock);
-}
-
-void NuvexAudioProcessor::releaseResources()
-{
-}
-
-void NuvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // audio thread: no locks, no allocation
-    juce::ScopedNoDenormals noDenormals;
-    const int numSamples = buffer.getNumSamples();
-
-    if (numSamples > blockCapacity)
-    {
-        buffer.clear();
-        return;
-    }
-
-    const int mainInputs = getMainBusNumInputChannels();
-    for (int channel = mainInputs; channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, numSamples);
 }
 
 double NuvexAudioProcessor::getTailLengthSeconds() const { return 0.01; }
@@ -110,6 +88,19 @@ bool NuvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 
 void NuvexAudioProcessor::handleAsyncUpdate()
 {
+    if (const auto latency = oversamplerBanks.runPendingRebuild(); latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void NuvexAudioProcessor::timerCallback()
+{
+    if (oversamplerBanks.isRebuildRequested())
+        handleAsyncUpdate();
+}
+
+bool NuvexAudioProcessor::readScopeSamples (float* left, float* right, int count) const
+{
+    return scopeFeed.readScopeSamples (left, right, count);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

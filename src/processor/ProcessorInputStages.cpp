@@ -1,0 +1,385 @@
+#include "processor/NuvexAudioProcessor.h"
+
+// Audio thread: block entry, MIDI and transport, modulation, the quiet states and the input stages.
+// No locks, no allocation.
+
+namespace
+{
+constexpr float inputGainDeadBandDb = 0.05f;
+constexpr float lowShelfQ = 0.707f;
+constexpr float dbToPowerOfTwo = 0.1660964f; // 2^(dB x this) = 10^(dB / 20)
+
+float peakOf (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+{
+    float peak = 0.0f;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (c), numSamples);
+        peak = juce::jmax (peak, std::abs (range.getStart()), std::abs (range.getEnd()));
+    }
+    return peak;
+}
+
+// NaN or infinite input would stay in every filter and follower it reaches.
+void replaceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
+} // namespace
+
+int NuvexAudioProcessor::numProcessedChannels (const juce::AudioBuffer<float>& buffer) const noexcept
+{
+    return juce::jmin (getMainBusNumInputChannels(), buffer.getNumChannels(), 2);
+}
+
+float NuvexAudioProcessor::modulated (const ModulatedParameter& pair, float fallback) const noexcept
+{
+    if (pair.parameter == nullptr)
+        return fallback;
+    return modulationMatrix.getModulatedValueByIndex (pair.parameter, pair.index);
+}
+
+void NuvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // audio thread: no locks, no allocation
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
+    if (numSamples > blockCapacity)
+    {
+        buffer.clear();
+        return;
+    }
+
+    // Hosts send empty blocks with parameter changes only: they must not start a fade or a ramp.
+    if (numSamples == 0)
+        return;
+
+    const int mainChannels = numProcessedChannels (buffer);
+    for (int c = 0; c < mainChannels; ++c)
+        replaceNonFinite (buffer.getWritePointer (c), numSamples);
+
+    // With a mono main input the sidechain's first channel can share a buffer channel with the
+    // unused second output: take the sidechain before that channel is cleared.
+    const auto sidechainBus = getBusBuffer (buffer, true, 1);
+    const int sidechainChannels = juce::jmin (sidechainBus.getNumChannels(), sidechainCopy.getNumChannels());
+    for (int c = 0; c < sidechainChannels; ++c)
+    {
+        sidechainCopy.copyFrom (c, 0, sidechainBus, c, 0, numSamples);
+        replaceNonFinite (sidechainCopy.getWritePointer (c), numSamples);
+    }
+    const juce::AudioBuffer<float> sidechain (sidechainCopy.getArrayOfWritePointers(), sidechainChannels, numSamples);
+
+    for (int c = getMainBusNumInputChannels(); c < getTotalNumOutputChannels() && c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, numSamples);
+
+    processBlockInternal (buffer, midi, sidechain);
+}
+
+void NuvexAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const juce::AudioBuffer<float>& sidechain)
+{
+    const int numSamples = buffer.getNumSamples();
+
+    oversamplerBanks.beginBlock();
+    requestOversamplingChange();
+    if (cache.gridBlendMode != nullptr)
+        gridBlendModeFlag = (int) cache.gridBlendMode->load (std::memory_order_relaxed);
+
+    handleMidi (midi);
+
+    double tempo = 120.0, ppqPosition = 0.0;
+    bool playing = false;
+    readTransport (tempo, ppqPosition, playing);
+    handleTransportChange (playing);
+    evaluateModulation (buffer, sidechain, numSamples, tempo, ppqPosition, playing);
+
+    if (runStopRamp (buffer, numSamples))
+        return;
+    if (runSleepAndWake (buffer, numSamples))
+        return;
+
+    const float group1Mix = ParameterCache::read (cache.groups[0].mix, 1.0f);
+    copyDryThroughLatency (buffer, numSamples);
+    applyInputGain (buffer, numSamples);
+    runGlobalEqPre (buffer, numSamples);
+    runLowShelf (buffer, numSamples);
+
+    const auto processedMode = runGroupStage (buffer, numSamples);
+    runStereoStages (buffer, numSamples);
+    runOutputStage (buffer, numSamples, processedMode, group1Mix);
+    scopeFeed.write (buffer, numSamples);
+}
+
+void NuvexAudioProcessor::requestOversamplingChange() noexcept
+{
+    const int quality = (int) ParameterCache::read (cache.oversamplingQuality, 0.0f);
+    const int phase = (int) ParameterCache::read (cache.oversamplingPhase, 0.0f);
+    oversamplerBanks.requestChange (quality, phase);
+}
+
+void NuvexAudioProcessor::handleMidi (const juce::MidiBuffer& midi) noexcept
+{
+    for (const auto metadata : midi)
+    {
+        const auto message = metadata.getMessage();
+        if (message.isNoteOn())
+            modulationMatrix.noteOn (message.getNoteNumber(), message.getVelocity());
+        else if (message.isNoteOff (true))
+            modulationMatrix.noteOff (message.getNoteNumber());
+    }
+}
+
+void NuvexAudioProcessor::readTransport (double& tempo, double& ppqPosition, bool& playing) noexcept
+{
+    if (auto* host = getPlayHead())
+    {
+        if (const auto position = host->getPosition())
+        {
+            if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && std::isfinite (*hostBpm) && *hostBpm > 0.0)
+                tempo = *hostBpm;
+            if (const auto hostPpq = position->getPpqPosition(); hostPpq.hasValue() && std::isfinite (*hostPpq))
+                ppqPosition = *hostPpq;
+            playing = position->getIsPlaying();
+        }
+    }
+
+    bpm.store (tempo, std::memory_order_relaxed);
+    isPlaying.store (playing, std::memory_order_relaxed);
+    if (playing != wasPlaying)
+        transportChanged.store (true, std::memory_order_relaxed);
+}
+
+void NuvexAudioProcessor::handleTransportChange (bool playing) noexcept
+{
+    if (playing && ! wasPlaying)
+    {
+        stopRampRemaining = 0;
+        if (! awake)
+        {
+            oversamplerBanks.resetActiveOversamplers();
+            awake = true;
+            sleepFading = false;
+            wakeFading = true;
+            wakeFadePosition = 0;
+            modulationMatrix.setSuspended (false);
+            startFadeRemaining = transportFadeSamples;
+        }
+    }
+    else if (! playing && wasPlaying && awake && ! sleepFading)
+    {
+        stopRampRemaining = transportFadeSamples;
+        awake = false;
+        sleepFading = wakeFading = false;
+        modulationMatrix.setSuspended (true);
+        oversamplerBanks.resetActiveOversamplers();
+    }
+
+    wasPlaying = playing;
+}
+
+void NuvexAudioProcessor::evaluateModulation (const juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& sidechain, int numSamples, double tempo, double ppqPosition, bool playing) noexcept
+{
+    modulationMatrix.feedAudio (sidechain.getNumChannels() > 0 ? sidechain.getArrayOfReadPointers() : nullptr,
+                                buffer.getArrayOfReadPointers(),
+                                numSamples,
+                                numProcessedChannels (buffer),
+                                sidechain.getNumChannels());
+
+    modulationMatrix.evaluateInChunks (numSamples, sampleRate, tempo, ppqPosition, playing);
+}
+
+bool NuvexAudioProcessor::runStopRamp (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    if (stopRampRemaining <= 0)
+        return false;
+
+    // From the last output sample down to 0 over 256 samples: the first equals it, the 256th is 0.
+    const int rampSamples = juce::jmin (stopRampRemaining, numSamples);
+    for (int c = 0; c < numProcessedChannels (buffer); ++c)
+    {
+        auto* out = buffer.getWritePointer (c);
+        for (int i = 0; i < rampSamples; ++i)
+            out[i] = (float) (stopRampRemaining - 1 - i) / (float) (transportFadeSamples - 1) * lastOutputSample[(size_t) c];
+        juce::FloatVectorOperations::clear (out + rampSamples, numSamples - rampSamples);
+    }
+    stopRampRemaining -= rampSamples;
+    return true;
+}
+
+bool NuvexAudioProcessor::runSleepAndWake (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const int numChannels = numProcessedChannels (buffer);
+    const float peak = peakOf (buffer, numChannels, numSamples);
+
+    if (awake && ! sleepFading)
+    {
+        if (peak < sleepThreshold)
+        {
+            sleepFading = true;
+            wakeFading = false;
+            sleepFadeRemaining = transportFadeSamples;
+            modulationMatrix.setSuspended (true);
+        }
+    }
+    else if (! awake && ! wakeFading && peak > wakeThreshold)
+    {
+        awake = true;
+        wakeFading = true;
+        wakeFadePosition = 0;
+        modulationMatrix.setSuspended (false);
+    }
+
+    if (sleepFading)
+    {
+        // The unprocessed input fades to silence.
+        const int fadeSamples = juce::jmin (sleepFadeRemaining, numSamples);
+        const float startGain = (float) sleepFadeRemaining / (float) transportFadeSamples;
+        const float endGain = (float) (sleepFadeRemaining - fadeSamples) / (float) transportFadeSamples;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* samples = buffer.getWritePointer (c);
+            for (int i = 0; i < fadeSamples; ++i)
+                samples[i] *= startGain + ((float) i / (float) fadeSamples) * (endGain - startGain);
+            juce::FloatVectorOperations::clear (samples + fadeSamples, numSamples - fadeSamples);
+        }
+        sleepFadeRemaining -= fadeSamples;
+        if (sleepFadeRemaining <= 0)
+        {
+            sleepFading = false;
+            awake = false;
+        }
+        return true;
+    }
+
+    if (! awake)
+    {
+        buffer.clear();
+        return true;
+    }
+    return false;
+}
+
+void NuvexAudioProcessor::copyDryThroughLatency (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    auto& delay = oversamplerBanks.getDryLatencyDelay();
+    const int numChannels = juce::jmin (numProcessedChannels (buffer), dryBuffer.getNumChannels());
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* dry = dryBuffer.getWritePointer (c);
+        const auto* in = buffer.getReadPointer (c);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            delay.pushSample (c, in[i]);
+            dry[i] = delay.popSample (c);
+        }
+    }
+}
+
+void NuvexAudioProcessor::applyInputGain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const float target = modulated (cache.modInputGain, ParameterCache::read (cache.inputGain, 0.0f));
+    inputGainDb.setTargetValue (target);
+
+    if (std::abs (target) <= inputGainDeadBandDb && ! inputGainDb.isSmoothing())
+    {
+        inputGainDb.skip (numSamples);
+        return;
+    }
+
+    const int numChannels = numProcessedChannels (buffer);
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float gain = std::exp2 (inputGainDb.getNextValue() * dbToPowerOfTwo);
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] *= gain;
+    }
+}
+
+void NuvexAudioProcessor::runGlobalEqPre (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    auto& s = eqSmoothers;
+    if (! ParameterCache::isOn (cache.globalEqEnabled, false))
+    {
+        globalEq.setEnabled (false);
+        for (auto* group : { &s.gain, &s.freq, &s.q, &s.prePost })
+            for (auto& smoother : *group)
+                smoother.skip (numSamples);
+        return;
+    }
+
+    globalEq.setEnabled (true);
+    for (size_t band = 0; band < 3; ++band)
+    {
+        const auto& eq = cache.eqBands[band];
+        if (eq.gain != nullptr)
+            s.gain[band].setTargetValue (modulated (eq.modGain, eq.gain->load (std::memory_order_relaxed)));
+        if (eq.freq != nullptr)
+            s.freq[band].setTargetValue (modulated (eq.modFreq, eq.freq->load (std::memory_order_relaxed)));
+        if (eq.q != nullptr)
+            s.q[band].setTargetValue (modulated (eq.modQ, eq.q->load (std::memory_order_relaxed)));
+        if (eq.prePost != nullptr)
+            s.prePost[band].setTargetValue (eq.prePost->load (std::memory_order_relaxed));
+    }
+
+    globalEq.setLowGain (s.gain[0].skip (numSamples));
+    globalEq.setLowFreq (s.freq[0].skip (numSamples));
+    globalEq.setLowQ (s.q[0].skip (numSamples));
+    globalEq.setMidGain (s.gain[1].skip (numSamples));
+    globalEq.setMidFreq (s.freq[1].skip (numSamples));
+    globalEq.setMidQ (s.q[1].skip (numSamples));
+    globalEq.setHighGain (s.gain[2].skip (numSamples));
+    globalEq.setHighFreq (s.freq[2].skip (numSamples));
+    globalEq.setHighQ (s.q[2].skip (numSamples));
+    for (auto& prePost : s.prePost)
+        prePost.skip (numSamples);
+
+    globalEq.processPre (buffer, s.prePost[0].getCurrentValue(), s.prePost[1].getCurrentValue(), s.prePost[2].getCurrentValue());
+}
+
+void NuvexAudioProcessor::runLowShelf (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const int numChannels = numProcessedChannels (buffer);
+    const float gainDb = modulated (cache.modLowShelfGain, ParameterCache::read (cache.lowShelfGain, 0.0f));
+    const float frequency = modulated (cache.modLowShelfFreq, ParameterCache::read (cache.lowShelfFreq, 120.0f));
+
+    if (gainDb != lowShelfGainDb || frequency != lowShelfFreqHz)
+    {
+        lowShelfGainDb = gainDb;
+        lowShelfFreqHz = frequency;
+        updateLowShelfCoefficients (frequency, lowShelfQ, juce::Decibels::decibelsToGain (gainDb, -100.0f));
+        for (int c = 0; c < numChannels; ++c)
+            if (auto* coefficients = lowShelfFilters[(size_t) c].coefficients.get())
+                std::copy (lowShelfCoefficients.begin(), lowShelfCoefficients.end(), coefficients->coefficients.begin());
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* samples = buffer.getWritePointer (c);
+        auto& shelf = lowShelfFilters[(size_t) c];
+        auto& dcHighPass = dcHighPassFilters[(size_t) c];
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = dcHighPass.processSample (shelf.processSample (samples[i]));
+        shelf.snapToZero();
+        dcHighPass.snapToZero();
+    }
+}
+
+// The RBJ low shelf, as JUCE's makeLowShelf but without its 2 Hz floor; stored normalised by a0 in
+// the order of a JUCE second-order filter: b0 b1 b2 a1 a2.
+void NuvexAudioProcessor::updateLowShelfCoefficients (float frequency, float q, float gainFactor) noexcept
+{
+    const double a = std::sqrt ((double) gainFactor);
+    const double w = juce::MathConstants<double>::twoPi * frequency / sampleRate;
+    const double cw = std::cos (w);
+    const double beta = std::sin (w) * std::sqrt (a) / q;
+    const double a0 = (a + 1.0) + (a - 1.0) * cw + beta;
+
+    lowShelfCoefficients = { (float) (a * ((a + 1.0) - (a - 1.0) * cw + beta) / a0),
+                             (float) (2.0 * a * ((a - 1.0) - (a + 1.0) * cw) / a0),
+                             (float) (a * ((a + 1.0) - (a - 1.0) * cw - beta) / a0),
+                             (float) (-2.0 * ((a - 1.0) + (a + 1.0) * cw) / a0),
+                             (float) (((a + 1.0) + (a - 1.0) * cw - beta) / a0) };
+}

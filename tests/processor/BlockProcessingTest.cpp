@@ -1,0 +1,160 @@
+#include "ProcessorTestRig.h"
+
+// Block entry, transport, sleep and the input stages, with the default set-up (no group runs, so the
+// input passes through the remaining stages).
+
+TEST (BlockProcessing, ABlockOverCapacityIsClearedWhileOneAtCapacityIsProcessed)
+{
+    ProcessorRig rig (48000.0, 512);
+    const int capacity = rig.processor.getBlockCapacity();
+    ASSERT_EQ (capacity, 16384);
+
+    const auto processed = rig.render (ProcessorRig::sine (1000.0f, 0.5f, 48000.0), capacity, capacity);
+    EXPECT_GT (peakOf (processed), 0.4f);
+
+    const auto cleared = rig.render (ProcessorRig::sine (1000.0f, 0.5f, 48000.0), capacity + 1, capacity + 1);
+    EXPECT_EQ (peakOf (cleared), 0.0f);
+}
+
+TEST (BlockProcessing, TransportStopRampsTheLastSampleToZeroOverTwoHundredFiftySixSamples)
+{
+    ProcessorRig rig (48000.0, 64);
+    rig.playHead.playing = true;
+    const auto before = rig.render (ProcessorRig::sine (200.0f, 0.5f, 48000.0), 4096 + 50, 64);
+    const float last = before.getSample (0, before.getNumSamples() - 1);
+    ASSERT_GT (std::abs (last), 0.01f);
+
+    // With 64-sample blocks the ramp spans four blocks; loud input afterwards wakes the processor.
+    rig.playHead.playing = false;
+    const auto ramp = rig.render (ProcessorRig::sine (200.0f, 0.5f, 48000.0), 256, 64);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_NEAR (ramp.getSample (0, i), last * (float) (255 - i) / 255.0f, 1.0e-6f) << i;
+}
+
+TEST (BlockProcessing, TransportStartWhileAsleepFadesInWithBothFadesAtOnce)
+{
+    ProcessorRig rig (48000.0, 512);
+    const auto tone = ProcessorRig::sine (750.0f, 0.3f, 48000.0); // a period of 64 samples
+    rig.playHead.playing = true;
+    rig.render (tone, 4096);
+    rig.playHead.playing = false;
+    rig.render (ProcessorRig::constant (1.0e-6f), 2048); // quiet: stays asleep after the ramp
+
+    rig.playHead.playing = true;
+    const auto faded = rig.render (tone, 1024);
+    for (int i : { 16, 80, 144, 208 }) // peaks of the tone
+    {
+        const float unfaded = faded.getSample (0, i + 512);
+        ASSERT_GT (std::abs (unfaded), 0.2f);
+        EXPECT_NEAR (faded.getSample (0, i) / unfaded, std::pow ((float) i / 256.0f, 2.0f), 0.02f) << i;
+    }
+}
+
+TEST (BlockProcessing, SilenceFadesIntoSleepAndOnlyInputAboveTheWakeThresholdWakes)
+{
+    ProcessorRig rig (48000.0, 512);
+    rig.render (ProcessorRig::sine (1000.0f, 0.5f, 48000.0), 2048);
+
+    // Below 1e-5: the input itself fades out over 256 samples, then exact silence.
+    const auto quiet = rig.render (ProcessorRig::constant (5.0e-6f), 1024);
+    EXPECT_NEAR (quiet.getSample (0, 0), 5.0e-6f, 1.0e-9f);
+    EXPECT_LT (std::abs (quiet.getSample (0, 255)), 5.0e-8f);
+    EXPECT_EQ (peakOf (quiet, 256), 0.0f);
+
+    const auto stillAsleep = rig.render (ProcessorRig::constant (5.0e-5f), 1024);
+    EXPECT_EQ (peakOf (stillAsleep), 0.0f);
+
+    const auto woken = rig.render (ProcessorRig::constant (2.0e-4f), 1024);
+    EXPECT_EQ (woken.getSample (0, 0), 0.0f);
+    EXPECT_GT (peakOf (woken, 512), 1.0e-4f);
+}
+
+TEST (BlockProcessing, AnEmptyBlockInTheMiddleOfAudioChangesNothing)
+{
+    auto signal = ProcessorRig::sine (440.0f, 0.3f, 48000.0);
+
+    ProcessorRig plain (48000.0, 512);
+    const auto expected = plain.render (signal, 4096);
+
+    ProcessorRig interrupted (48000.0, 512);
+    auto first = interrupted.render (signal, 2048);
+    juce::AudioBuffer<float> empty (4, 0);
+    juce::MidiBuffer midi;
+    interrupted.processor.processBlock (empty, midi);
+    auto second = interrupted.render (signal, 2048);
+
+    for (int i = 0; i < 2048; ++i)
+    {
+        ASSERT_FLOAT_EQ (first.getSample (0, i), expected.getSample (0, i)) << i;
+        ASSERT_FLOAT_EQ (second.getSample (0, i), expected.getSample (0, 2048 + i)) << i;
+    }
+}
+
+TEST (BlockProcessing, NonFiniteInputGivesFiniteOutputAndNormalAudioAfterwards)
+{
+    ProcessorRig rig (48000.0, 256);
+    rig.set ("gridEnabled", 1.0f);
+    rig.set ("oversamplingQuality", 1.0f);
+    rig.render (ProcessorRig::sine (220.0f, 0.5f, 48000.0), 4096);
+
+    const float hostile[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 1.0e30f };
+    const auto burst = rig.render ([&] (int, long long i)
+                                   { return hostile[i % 4]; },
+                                   1024);
+    EXPECT_TRUE (allFinite (burst));
+    EXPECT_LE (peakOf (burst), NuvexAudioProcessor::outputCeiling);
+
+    const auto after = rig.render (ProcessorRig::sine (220.0f, 0.5f, 48000.0), 8192);
+    EXPECT_TRUE (allFinite (after));
+    EXPECT_GT (peakOf (after, 4096), 0.05f);
+}
+
+TEST (BlockProcessing, MonoInputProcessesOneChannelAndKeepsTheSidechain)
+{
+    ProcessorRig rig (48000.0, 512, true);
+    ASSERT_EQ (rig.processor.getMainBusNumInputChannels(), 1);
+    const auto out = rig.render ([] (int channel, long long i)
+                                 { return channel == 0 ? 0.4f * (float) std::sin (0.05 * (double) i) : 0.9f; },
+                                 4096);
+    EXPECT_TRUE (allFinite (out));
+    EXPECT_GT (out.getMagnitude (0, 2048, 2048), 0.3f);
+}
+
+TEST (BlockProcessing, InputGainGlidesOverFifteenMilliseconds)
+{
+    ProcessorRig rig (48000.0, 64);
+    const auto tone = ProcessorRig::sine (1000.0f, 0.1f, 48000.0); // peaks every 48 samples
+    rig.render (tone, 4800, 64); // a whole number of periods, so the next render starts at phase 0
+
+    rig.set ("inputGain", 6.0f);
+    const auto glide = rig.render (tone, 2400, 64);
+    const int rampSamples = (int) std::floor (0.015 * 48000.0);
+
+    for (int peak = 12; peak < 2400; peak += 48)
+    {
+        const float gainDb = juce::Decibels::gainToDecibels (std::abs (glide.getSample (0, peak)) / 0.1f);
+        const float expectedDb = 6.0f * juce::jmin (1.0f, (float) peak / (float) rampSamples);
+        ASSERT_NEAR (gainDb, expectedDb, 0.15f) << peak;
+    }
+}
+
+TEST (BlockProcessing, LowShelfLiftsTheLowsAndTheFixedHighPassRemovesSubsonics)
+{
+    struct Case
+    {
+        float frequencyHz;
+        float shelfGainDb;
+        float expectedDb;
+        float toleranceDb;
+    };
+
+    for (const auto& c : { Case { 40.0f, 12.0f, 11.5f, 1.5f }, Case { 5000.0f, 12.0f, 0.0f, 0.3f }, Case { 5.0f, 0.0f, -22.0f, 6.0f }, Case { 1000.0f, 0.0f, 0.0f, 0.1f } })
+    {
+        ProcessorRig rig (48000.0, 512);
+        rig.set ("lowShelfGain", c.shelfGainDb);
+        rig.set ("lowShelfFreq", 200.0f);
+        const auto out = rig.render (ProcessorRig::sine (c.frequencyHz, 0.05f, 48000.0), 96000);
+        const float gainDb = juce::Decibels::gainToDecibels (amplitudeAt (out, 0, c.frequencyHz, 48000.0, 48000) / 0.05f);
+        EXPECT_NEAR (gainDb, c.expectedDb, c.toleranceDb) << c.frequencyHz << " Hz";
+    }
+}
