@@ -36,6 +36,21 @@ protected:
         return instance;
     }
 
+    static juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+    {
+        for (auto* parameter : pluginParameters (instance))
+            if (parameter->getName (100) == name)
+                return parameter;
+        ADD_FAILURE() << "no parameter " << name;
+        return nullptr;
+    }
+
+    // Runs the message loop a little, as a host's UI thread would between audio blocks.
+    static void runMessageLoop (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
     // The host's own bypass switch is not one of the plug-in's parameters.
     static juce::Array<juce::AudioProcessorParameter*> pluginParameters (juce::AudioPluginInstance& instance)
     {
@@ -177,4 +192,60 @@ TEST_F (Vst3Host, StateSavedByOneInstanceRestoresAnother)
             ++changedFromDefault;
     }
     EXPECT_GT (changedFromDefault, 80);
+}
+
+TEST_F (Vst3Host, ProcessesASineThroughTheWholeChainAtEveryOversamplingFactor)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    int previousLatency = -1;
+
+    for (int quality = 0; quality <= 4; ++quality)
+    {
+        auto instance = load (sampleRate, blockSize);
+        ASSERT_NE (instance, nullptr);
+        auto* qualityParameter = parameterNamed (*instance, "Oversampling Quality");
+        auto* gridParameter = parameterNamed (*instance, "GRID Enabled");
+        ASSERT_TRUE (qualityParameter != nullptr && gridParameter != nullptr);
+        qualityParameter->setValueNotifyingHost ((float) quality / 4.0f);
+        gridParameter->setValueNotifyingHost (1.0f);
+        instance->prepareToPlay (sampleRate, blockSize);
+
+        const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+        juce::MidiBuffer midi;
+        float peak = 0.0f;
+        long long position = 0;
+
+        for (int block = 0; block < 200; ++block)
+        {
+            for (int channel = 0; channel < channels; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, 0.6f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * (double) (position + i) / sampleRate));
+            position += blockSize;
+
+            instance->processBlock (buffer, midi);
+            if (block % 20 == 0)
+                runMessageLoop (20); // lets the plug-in carry out the oversampling change
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const float sample = buffer.getSample (channel, i);
+                    ASSERT_TRUE (std::isfinite (sample)) << "quality " << quality;
+                    ASSERT_LE (std::abs (sample), 0.944f + 1.0e-6f) << "quality " << quality;
+                    if (block >= 100)
+                        peak = juce::jmax (peak, std::abs (sample));
+                }
+        }
+
+        EXPECT_GT (peak, 0.05f) << "quality " << quality;
+        const int latency = instance->getLatencySamples();
+        if (quality == 0)
+            EXPECT_EQ (latency, 0);
+        else
+            EXPECT_GT (latency, previousLatency) << "quality " << quality;
+        previousLatency = latency;
+        instance->releaseResources();
+    }
 }
