@@ -40,6 +40,10 @@ constexpr float combFeedbackSmoothing = 0.001f;
 constexpr float combDifferenceSmoothing = 0.01f;
 // A retune needs the smoothed cutoff to have moved by more than this fraction.
 constexpr float combRetuneCutoffChange = 0.05f;
+// Once the cutoff glide has arrived (within this fraction), a tap still more than this many samples
+// off the requested delay retunes too: its detune damping would otherwise silence the echo for good.
+constexpr float combSettledCutoffFraction = 1.0e-4f;
+constexpr float combMaxSettledDetuneSamples = 0.05f;
 
 constexpr std::array<float, GroupFilter::numPhaserStages> phaserStageScale { 1.0f, 0.95f, 0.9f, 0.85f, 0.8f, 0.75f };
 
@@ -379,9 +383,13 @@ void GroupFilter::processComb (float* samples, int numSamples, BlockSettings blo
         // Only the "reached the interval" test matters, so the count stops there instead of overflowing.
         combSamplesSinceRetune = std::min (combSamplesSinceRetune + 1, combRetuneIntervalSamples);
 
+        const auto settledButDetuned = std::abs (block.cutoffHz - combSmoothedCutoff) <= combSettledCutoffFraction * block.cutoffHz
+                                       && std::abs (requestedDelay - combTaps[(size_t) activeCombTap].delaySamples) > combMaxSettledDetuneSamples;
+
         if (combSamplesSinceRetune >= combRetuneIntervalSamples
             && (std::abs (combSmoothedCutoff - combLastRetuneCutoff) > combRetuneCutoffChange * combLastRetuneCutoff
-                || std::abs (block.resonance - combLastRetuneResonance) > glideResonanceThreshold))
+                || std::abs (block.resonance - combLastRetuneResonance) > glideResonanceThreshold
+                || settledButDetuned))
         {
             combCrossfadePosition = 0.0f;
             activeCombTap = 1 - activeCombTap;

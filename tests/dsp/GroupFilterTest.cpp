@@ -396,25 +396,31 @@ TEST (GroupFilter, CombRetunesToFollowTheCutoff)
     }
 }
 
-TEST (GroupFilter, CombRetunesOnlyForCutoffMovesAboveFivePercent)
+TEST (GroupFilter, CombSettlesOnTheRequestedDelayWithAFullEchoAfterAnyMove)
 {
-    struct Case
-    {
-        float newCutoffHz;
-        bool retunes;
-    };
-
-    const Case cases[] { { 1030.0f, false }, { 970.0f, false }, { 1060.0f, true }, { 940.0f, true } };
-
-    for (const auto& c : cases)
+    // Moves of any size end on the requested delay; a tap left detuned would damp its echo away.
+    for (const auto newCutoffHz : { 1030.0f, 970.0f, 1060.0f, 940.0f, 600.0f, 100.0f })
     {
         auto filter = makeFilter (GroupFilterType::comb);
         settledImpulseResponse (filter, 1000.0f, 1.0f);
 
-        const auto delay = echoDelaySamples (settledImpulseResponse (filter, c.newCutoffHz, 1.0f, 48000));
-        const auto expectedDelay = c.retunes ? sampleRate / c.newCutoffHz : 48.0;
-        EXPECT_NEAR (delay, expectedDelay, c.retunes ? 0.05 * expectedDelay : 1.0e-9) << "cutoff " << c.newCutoffHz;
+        const auto response = settledImpulseResponse (filter, newCutoffHz, 1.0f, 48000);
+        const auto expectedDelay = sampleRate / newCutoffHz;
+        const auto delay = echoDelaySamples (response);
+        EXPECT_NEAR (delay, expectedDelay, 0.5) << "cutoff " << newCutoffHz;
+
+        const auto echo = response[(size_t) delay] + response[(size_t) delay + 1];
+        EXPECT_GT (echo, 0.75f) << "cutoff " << newCutoffHz; // full feedback 0.85, detune damping at most 10 %
     }
+}
+
+TEST (GroupFilter, CombKeepsItsTapWhileTheCutoffGlidesWithinFivePercent)
+{
+    // Right after a small move the cutoff is still gliding: the running tap stays as it was.
+    auto filter = makeFilter (GroupFilterType::comb);
+    settledImpulseResponse (filter, 1000.0f, 1.0f);
+    const auto response = settledImpulseResponse (filter, 1030.0f, 1.0f, 200, 100);
+    EXPECT_DOUBLE_EQ (echoDelaySamples (response), 48.0);
 }
 
 TEST (GroupFilter, CombCrossfadesToTheRetunedDelayOver512Samples)
