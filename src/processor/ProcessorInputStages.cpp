@@ -20,12 +20,16 @@ float peakOf (const juce::AudioBuffer<float>& buffer, int numChannels, int numSa
     return peak;
 }
 
-// NaN or infinite input would stay in every filter and follower it reaches.
-void replaceNonFinite (float* samples, int numSamples) noexcept
+// Far above any real signal (+60 dBFS), yet low enough that every filter and follower forgets it
+// within a fraction of a second.
+constexpr float inputSampleLimit = 1000.0f;
+
+// NaN or infinite input would stay in every filter and follower it reaches; a huge finite sample
+// (1e30) would take seconds to decay out of them and silence the sound meanwhile.
+void sanitiseInput (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        if (! std::isfinite (samples[i]))
-            samples[i] = 0.0f;
+        samples[i] = std::isfinite (samples[i]) ? juce::jlimit (-inputSampleLimit, inputSampleLimit, samples[i]) : 0.0f;
 }
 } // namespace
 
@@ -59,7 +63,7 @@ void NuvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     const int mainChannels = numProcessedChannels (buffer);
     for (int c = 0; c < mainChannels; ++c)
-        replaceNonFinite (buffer.getWritePointer (c), numSamples);
+        sanitiseInput (buffer.getWritePointer (c), numSamples);
 
     // With a mono main input the sidechain's first channel can share a buffer channel with the
     // unused second output: take the sidechain before that channel is cleared.
@@ -68,7 +72,7 @@ void NuvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     for (int c = 0; c < sidechainChannels; ++c)
     {
         sidechainCopy.copyFrom (c, 0, sidechainBus, c, 0, numSamples);
-        replaceNonFinite (sidechainCopy.getWritePointer (c), numSamples);
+        sanitiseInput (sidechainCopy.getWritePointer (c), numSamples);
     }
     const juce::AudioBuffer<float> sidechain (sidechainCopy.getArrayOfWritePointers(), sidechainChannels, numSamples);
 
