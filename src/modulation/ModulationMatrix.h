@@ -216,6 +216,17 @@ public:
     bool wouldCreateCycle (int sourceId, int targetModulatorId) const;
 
     //==============================================================================
+    // Saved state (editing threads; each takes the lock). Defined in ModulationStateFormat.cpp.
+
+    /** Appends a "Modulators" child describing the whole set-up to `parent` (nothing when it is
+        invalid); "Modulators" children it already has stay. */
+    void saveToValueTree (juce::ValueTree& parent);
+
+    /** Replaces the whole set-up with the one in `parent`'s "Modulators" child; without a usable
+        one the matrix is left empty. Ends with one routing rebuild. */
+    void loadFromValueTree (const juce::ValueTree& parent);
+
+    //==============================================================================
     // The model. Guarded by getLock(): the editor reads and writes these only while holding it,
     // and follows every change of targets or meta targets with rebuildRoutingSnapshot().
 
@@ -227,6 +238,8 @@ public:
     std::map<int, std::vector<MetaTarget>> metaTargets; // no entry for a source without any
 
 private:
+    friend class ModulationStateFormat; // builds a loaded model aside and swaps it in
+
     void buildParameterIndexMap();
     void runSource (const RoutingSnapshot& snapshot, int sourceIndex, int numSamples, double sampleRate, double bpm, double startBeats, double beatsPerSample) noexcept;
     float sumPublishedOffsets (int parameterIndex) const noexcept;

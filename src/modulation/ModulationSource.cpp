@@ -1,6 +1,7 @@
 #include "modulation/ModulationSource.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Modulation
 {
@@ -156,6 +157,65 @@ float ModulationSource::getOnePoleCoefficient (float timeMs, double sampleRate) 
 }
 
 //==============================================================================
+namespace
+{
+    // A saved state may hold any text or number. Reals are range-checked as doubles before any
+    // narrowing conversion, because converting NaN or an out-of-range value is undefined.
+    std::optional<double> readSavedReal (const juce::var& value)
+    {
+        double real = 0.0;
+
+        if (value.isInt() || value.isInt64() || value.isBool())
+            real = (double) (juce::int64) value;
+        else if (value.isDouble())
+            real = (double) value;
+        else if (value.isString())
+        {
+            // Text that does not start like a number is not one (var would read it as 0);
+            // "nan" and "inf" are read, and refused below.
+            const auto text = value.toString().trimStart();
+            const auto looksNumeric = text.isNotEmpty() && juce::String ("+-.0123456789").containsChar (text[0]);
+
+            if (! looksNumeric && ! text.startsWithIgnoreCase ("nan") && ! text.startsWithIgnoreCase ("inf"))
+                return std::nullopt;
+
+            real = text.getDoubleValue();
+        }
+        else
+            return std::nullopt; // missing, or an array, object or binary block
+
+        if (! std::isfinite (real))
+            return std::nullopt;
+
+        return real;
+    }
+} // namespace
+
+std::optional<int> ModulationSource::readSavedInt (const juce::var& value)
+{
+    const auto real = readSavedReal (value);
+
+    if (! real.has_value())
+        return std::nullopt;
+
+    const auto truncated = std::trunc (*real);
+
+    if (truncated < (double) std::numeric_limits<int>::min() || truncated > (double) std::numeric_limits<int>::max())
+        return std::nullopt;
+
+    return (int) truncated;
+}
+
+std::optional<float> ModulationSource::readSavedFloat (const juce::var& value)
+{
+    const auto real = readSavedReal (value);
+
+    if (! real.has_value() || std::abs (*real) > (double) std::numeric_limits<float>::max())
+        return std::nullopt;
+
+    return (float) *real;
+}
+
 void ModulationSource::saveIntSetting (juce::ValueTree& element, const juce::Identifier& key, int value)
 {
     element.setProperty (key, value, nullptr);
@@ -178,7 +238,7 @@ int ModulationSource::loadIntSetting (const juce::ValueTree& element, const juce
 
 int ModulationSource::loadIntSetting (const juce::ValueTree& element, const juce::Identifier& key, int defaultValue)
 {
-    return (int) element.getProperty (key, defaultValue);
+    return readSavedInt (element.getProperty (key)).value_or (defaultValue);
 }
 
 float ModulationSource::loadFloatSetting (const juce::ValueTree& element, const juce::Identifier& key, float defaultValue, float minimum, float maximum)
@@ -188,8 +248,7 @@ float ModulationSource::loadFloatSetting (const juce::ValueTree& element, const 
 
 float ModulationSource::loadFloatSetting (const juce::ValueTree& element, const juce::Identifier& key, float defaultValue)
 {
-    const auto value = (float) (double) element.getProperty (key, (double) defaultValue);
-    return std::isfinite (value) ? value : defaultValue;
+    return readSavedFloat (element.getProperty (key)).value_or (defaultValue);
 }
 
 bool ModulationSource::loadBoolSetting (const juce::ValueTree& element, const juce::Identifier& key, bool defaultValue)

@@ -6,6 +6,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
+#include <optional>
 
 namespace Modulation
 {
@@ -216,7 +217,17 @@ public:
     static void saveFloatSetting (juce::ValueTree& element, const juce::Identifier& key, float value);
     static void saveBoolSetting (juce::ValueTree& element, const juce::Identifier& key, bool value);
 
-    /** Reads an integer; missing gives the default, then it is clamped to minimum..maximum. */
+    /** A saved number as an int: integers, finite reals (truncated) and numeric text within the
+            int range. Anything else (missing, NaN, infinite, out of range, not a number) gives
+            nothing, so no conversion can overflow. */
+    static std::optional<int> readSavedInt (const juce::var& value);
+
+    /** A saved number as a float: finite values within the float range; anything else gives
+            nothing. */
+    static std::optional<float> readSavedFloat (const juce::var& value);
+
+    /** Reads an integer; missing or unreadable gives the default, then it is clamped to
+            minimum..maximum. */
     static int loadIntSetting (const juce::ValueTree& element, const juce::Identifier& key, int defaultValue, int minimum, int maximum);
     static int loadIntSetting (const juce::ValueTree& element, const juce::Identifier& key, int defaultValue);
 
