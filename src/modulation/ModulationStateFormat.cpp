@@ -59,9 +59,7 @@ juce::String readText (const juce::ValueTree& element, const juce::Identifier& k
     return value.toString();
 }
 
-/** Scanning from the last child back: the first "Modulators" child that has children, else the
-    last "Modulators" child, else an invalid tree. */
-juce::ValueTree findModulatorsTree (const juce::ValueTree& parent)
+juce::ValueTree lastUsableModulatorsChild (const juce::ValueTree& parent)
 {
     juce::ValueTree lastOfType;
 
@@ -387,4 +385,9 @@ void ModulationMatrix::saveToValueTree (juce::ValueTree& parent)
 void ModulationMatrix::loadFromValueTree (const juce::ValueTree& parent)
 {
     ModulationStateFormat::load (*this, parent);
+}
+
+juce::ValueTree ModulationStateFormat::findModulatorsTree (const juce::ValueTree& parent)
+{
+    return lastUsableModulatorsChild (parent);
 }

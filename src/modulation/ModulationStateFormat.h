@@ -32,6 +32,10 @@ public:
         invalid). "Modulators" children that `parent` already has are left alone. */
     static void save (ModulationMatrix& matrix, juce::ValueTree& parent);
 
+    /** The "Modulators" child a load reads: scanning from the last child back, the first one that
+        has children, else the last one, else an invalid tree. */
+    static juce::ValueTree findModulatorsTree (const juce::ValueTree& parent);
+
     /** Replaces the matrix's whole set-up with the one in `parent`'s "Modulators" child: the
         last such child that has children, else the last one. With none, or an empty one, the
         matrix is left without sources. Elements and links the matrix would refuse are skipped. */

@@ -60,22 +60,6 @@ const juce::String NuvexAudioProcessor::getProgramName (int) { return "Default";
 
 void NuvexAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void NuvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void NuvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    // A host hands over whatever its project holds: anything that is not our state changes nothing.
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
-
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
-}
-
 bool NuvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())

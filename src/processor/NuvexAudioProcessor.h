@@ -125,6 +125,7 @@ private:
     };
 
     static BusesProperties makeBuses();
+    void sanitiseParameterValues (juce::ValueTree& state) const;
     void timerCallback() override;
 
     // Block stages, in the order a block runs them.

@@ -249,3 +249,59 @@ TEST_F (Vst3Host, ProcessesASineThroughTheWholeChainAtEveryOversamplingFactor)
         instance->releaseResources();
     }
 }
+
+TEST_F (Vst3Host, LoadsAStateWrittenByTheStandaloneProgramAndSavesItBack)
+{
+    // The standalone program keeps the same block its processor writes: build one by hand.
+    juce::ValueTree state ("Parameters");
+    auto entry = [&state] (const char* id, double value)
+    {
+        state.appendChild (juce::ValueTree ("PARAM").setProperty ("id", id, nullptr).setProperty ("value", value, nullptr), nullptr);
+    };
+    entry ("gridX", 0.25);
+    entry ("group3Bias", -1.5);
+    entry ("oversamplingQuality", 2.0);
+    juce::ValueTree modulators ("Modulators");
+    juce::ValueTree modulator ("Modulator");
+    modulator.setProperty ("ID", 0, nullptr).setProperty ("Type", 0, nullptr);
+    juce::ValueTree targets ("Targets");
+    targets.appendChild (juce::ValueTree ("Target").setProperty ("ParameterID", "gridY", nullptr).setProperty ("Depth", 0.5, nullptr), nullptr);
+    modulator.appendChild (targets, nullptr);
+    modulators.appendChild (modulator, nullptr);
+    state.appendChild (modulators, nullptr);
+    state.setProperty ("stateVersion", 4, nullptr);
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*state.createXml(), block);
+
+    // A VST3 host keeps the processor's block as the component state inside its own wrapper.
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
+    juce::MemoryBlock hostBlock;
+    juce::AudioProcessor::copyXmlToBinary (hostState, hostBlock);
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
+    EXPECT_NEAR (parameterNamed (*instance, "GRID X Position")->getValue(), 0.25f, 1.0e-6f);
+    EXPECT_NEAR (parameterNamed (*instance, "GROUP 3 Bias")->getValue(), 0.2f, 1.0e-6f);
+
+    juce::MemoryBlock savedByHost;
+    instance->getStateInformation (savedByHost);
+    const auto savedHostState = juce::AudioProcessor::getXmlFromBinary (savedByHost.getData(), (int) savedByHost.getSize());
+    ASSERT_NE (savedHostState, nullptr);
+    auto* component = savedHostState->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (saved.fromBase64Encoding (component->getAllSubText()));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    const auto reloaded = juce::ValueTree::fromXml (*xml);
+    EXPECT_EQ ((int) reloaded.getProperty ("stateVersion"), 4);
+    const auto savedModulators = reloaded.getChildWithName ("Modulators");
+    ASSERT_EQ (savedModulators.getNumChildren(), 1);
+    EXPECT_EQ (savedModulators.getChild (0).getChildWithName ("Targets").getChild (0).getProperty ("ParameterID").toString(), "gridY");
+    for (const auto& child : reloaded)
+        if (child.getProperty ("id").toString() == "gridX")
+            EXPECT_DOUBLE_EQ ((double) child.getProperty ("value"), 0.25);
+}
