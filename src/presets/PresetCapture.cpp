@@ -1,6 +1,6 @@
 // Capture and apply: moving values between the parameter store and the preset records.
 
-#include "presets/ModulationStateExchange.h"
+#include "modulation/ModulationMatrix.h"
 #include "presets/PresetManager.h"
 
 #include <cmath>
@@ -188,7 +188,7 @@ GridPreset PresetManager::captureGridPreset (Store& store, ModulationMatrix* mat
     if (matrix != nullptr)
     {
         preset.modulation = juce::ValueTree ("ModulationPreset");
-        ModulationStateExchange::appendModulationState (*matrix, preset.modulation);
+        matrix->saveToValueTree (preset.modulation);
     }
 
     return preset;
@@ -234,7 +234,7 @@ void PresetManager::applyGridPreset (Store& store, const GridPreset& preset, Mod
     if (matrix != nullptr)
     {
         // a record without modulation clears the matrix rather than keeping another preset's
-        ModulationStateExchange::replaceModulationState (*matrix, preset.modulation.isValid() ? preset.modulation : juce::ValueTree ("EmptyPreset"));
+        matrix->loadFromValueTree (preset.modulation.isValid() ? preset.modulation : juce::ValueTree ("EmptyPreset"));
     }
 
     tellHostParameterInfoChanged (store);

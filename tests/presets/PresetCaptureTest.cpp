@@ -310,3 +310,39 @@ TEST (PresetCapture, MakesGroupIdsWithACapitalisedSuffix)
     EXPECT_EQ (PresetManager::makeGroupParameterId (0, "FoldAmount"), "group1FoldAmount");
     EXPECT_EQ (PresetManager::makeGroupParameterId (3, "pan"), "group4Pan");
 }
+
+TEST (PresetCapture, GridPresetCarriesTheModulationThroughItsFileAndAnEmptyOneClearsIt)
+{
+    NuvexAudioProcessor source;
+    const int lfo = source.modulationMatrix.addModulator (0);
+    const int follower = source.modulationMatrix.addModulator (2);
+    ASSERT_TRUE (source.modulationMatrix.addTarget (lfo, "group1FoldAmount", 0.6f));
+    ASSERT_TRUE (source.modulationMatrix.addTarget (follower, "masterGain", -0.2f));
+    ASSERT_TRUE (source.modulationMatrix.addMetaTarget (follower, lfo, "rate", 0.3f));
+
+    auto preset = PresetManager::captureGridPreset (source.parameters, &source.modulationMatrix);
+    preset.name = "Moving";
+    juce::TemporaryFile file (".nuvexgrid");
+    PresetManager manager;
+    ASSERT_TRUE (manager.saveGridPreset (preset, file.getFile()));
+    const auto loaded = manager.loadGridPreset (file.getFile());
+    ASSERT_EQ (loaded.name, "Moving");
+
+    NuvexAudioProcessor target;
+    PresetManager::applyGridPreset (target.parameters, loaded, &target.modulationMatrix);
+    EXPECT_EQ (target.modulationMatrix.getModulatorIds(), source.modulationMatrix.getModulatorIds());
+    const auto targets = target.modulationMatrix.getTargets (follower);
+    ASSERT_EQ (targets.size(), 1u);
+    EXPECT_EQ (targets[0].parameterId, "masterGain");
+    EXPECT_FLOAT_EQ (targets[0].depth, -0.2f);
+    {
+        const juce::ScopedLock lock (target.modulationMatrix.getLock());
+        ASSERT_EQ (target.modulationMatrix.metaTargets[follower].size(), 1u);
+        EXPECT_EQ (target.modulationMatrix.metaTargets[follower][0].targetModulatorId, lfo);
+    }
+
+    auto withoutModulation = loaded;
+    withoutModulation.modulation = juce::ValueTree();
+    PresetManager::applyGridPreset (target.parameters, withoutModulation, &target.modulationMatrix);
+    EXPECT_TRUE (target.modulationMatrix.getModulatorIds().empty());
+}
