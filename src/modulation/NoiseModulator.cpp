@@ -255,25 +255,4 @@ void NoiseModulator::loadState (const juce::ValueTree& element)
 
     tension = loadFloatSetting (element, tensionKey, defaultTension, -1.0f, 1.0f);
 }
-
-//==============================================================================
-void NoiseModulator::addParameterModulation (const juce::String& settingName, float amount)
-{
-    addMetaAmount (settingName, amount);
-}
-
-void NoiseModulator::clearParameterModulation()
-{
-    clearMetaAmounts();
-}
-
-juce::StringArray NoiseModulator::getModulatableParameters() const
-{
-    return getMetaSettingNames();
-}
-
-juce::String NoiseModulator::getParameterDisplayName (const juce::String& settingName) const
-{
-    return getMetaSettingDisplayName (settingName);
-}
 } // namespace Modulation

@@ -31,10 +31,6 @@ public:
     void prepareBlock (double sampleRate, double bpm) override;
     void saveState (juce::ValueTree& element) const override;
     void loadState (const juce::ValueTree& element) override;
-    void addParameterModulation (const juce::String& settingName, float amount) override;
-    void clearParameterModulation() override;
-    juce::StringArray getModulatableParameters() const override;
-    juce::String getParameterDisplayName (const juce::String& settingName) const override;
 
     /** Rebuilds the inactive table from the reference order and "Seed", then makes it the
             active one. Message thread; call after changing `seed`. */

@@ -430,25 +430,4 @@ void WaveModulator::loadState (const juce::ValueTree& element)
     tension = loadFloatSetting (element, tensionKey, defaultTension, -1.0f, 1.0f);
     skew = loadFloatSetting (element, skewKey, defaultSkew, -1.0f, 1.0f);
 }
-
-//==============================================================================
-void WaveModulator::addParameterModulation (const juce::String& settingName, float amount)
-{
-    addMetaAmount (settingName, amount);
-}
-
-void WaveModulator::clearParameterModulation()
-{
-    clearMetaAmounts();
-}
-
-juce::StringArray WaveModulator::getModulatableParameters() const
-{
-    return getMetaSettingNames();
-}
-
-juce::String WaveModulator::getParameterDisplayName (const juce::String& settingName) const
-{
-    return getMetaSettingDisplayName (settingName);
-}
 } // namespace Modulation

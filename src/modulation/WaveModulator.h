@@ -30,10 +30,6 @@ public:
     void prepareBlock (double sampleRate, double bpm) override;
     void saveState (juce::ValueTree& element) const override;
     void loadState (const juce::ValueTree& element) override;
-    void addParameterModulation (const juce::String& settingName, float amount) override;
-    void clearParameterModulation() override;
-    juce::StringArray getModulatableParameters() const override;
-    juce::String getParameterDisplayName (const juce::String& settingName) const override;
 
     /** Exact mean of the unskewed, untensioned shape over a phase span, mapped to 0..1. */
     float getBlockValue (float phaseStart, float phaseEnd) override;
