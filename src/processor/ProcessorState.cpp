@@ -32,6 +32,20 @@ bool nestsTooDeep (const void* data, int sizeInBytes)
     return StateMigration::xmlNestingDepth (text, (size_t) (sizeInBytes - headerSize)) > maxStateNestingDepth;
 }
 
+// JUCE's XML reader steps over a malformed UTF-8 sequence by its lead byte's count and can run
+// past the end of the text. A saved state is always valid UTF-8; the text length is read as
+// getXmlFromBinary reads it.
+bool holdsMalformedText (const void* data, int sizeInBytes)
+{
+    constexpr int headerSize = 8;
+    if (data == nullptr || sizeInBytes <= headerSize)
+        return false;
+    const auto* bytes = static_cast<const char*> (data);
+    const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const int length = juce::jmin (sizeInBytes - headerSize, declaredLength);
+    return length > 0 && ! juce::CharPointer_UTF8::isValidString (bytes + headerSize, length);
+}
+
 std::optional<int> readWholeNumber (const juce::ValueTree& state, const juce::Identifier& name)
 {
     if (! state.hasProperty (name))
@@ -72,7 +86,7 @@ void NuvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void NuvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A host hands over whatever its project holds: anything that is not our state changes nothing.
-    if (nestsTooDeep (data, sizeInBytes))
+    if (nestsTooDeep (data, sizeInBytes) || holdsMalformedText (data, sizeInBytes))
         return;
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
