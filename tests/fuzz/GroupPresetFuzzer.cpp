@@ -1,0 +1,27 @@
+#include "fuzz/FuzzChecks.h"
+
+#include <unistd.h>
+
+// A group preset file with any content, read the way the preset browser reads it. A loaded record
+// is applied to a group and written out and read back again.
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& processor = FuzzChecks::sharedProcessor();
+    static const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                 .getChildFile ("nuvex-fuzz-" + juce::String ((int) getpid()) + PresetManager::groupPresetExtension);
+
+    if (! file.replaceWithData (data, size))
+        return 0;
+
+    GroupPreset preset;
+    PresetManager::readGroupPreset (file, preset);
+    if (preset.name.isEmpty())
+        return 0;
+
+    PresetManager::applyGroupPreset (processor.parameters, (int) (size % 4), preset, false);
+    const auto text = PresetManager::toPresetText (PresetManager::groupPresetToJson (preset));
+    const auto again = PresetManager::groupPresetFromJson (juce::JSON::parse (text));
+    if (again.name != preset.name)
+        FuzzChecks::fail ("a group preset does not survive its own round trip");
+    return 0;
+}
