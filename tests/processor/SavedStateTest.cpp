@@ -282,9 +282,7 @@ TEST (SavedState, GarbageBlocksChangeNothingAndLeaveFiniteValues)
         blocks.emplace_back (valid.getData(), cut);
 
     // Deep nesting would overflow a recursive parser's stack.
-    juce::String deep = "<Parameters>";
-    for (int i = 0; i < 100000; ++i)
-        deep << "<a>";
+    const auto deep = "<Parameters>" + juce::String::repeatedString ("<a>", 100000);
     {
         juce::MemoryOutputStream stream;
         stream.writeInt (0x21324356);
