@@ -24,14 +24,8 @@ void GlobalEQ::prepare (double newSampleRate, int /*maxBlockSize*/)
     for (int band = 0; band < numBands; ++band)
         bands[(size_t) band] = defaultBand (band);
 
-    for (auto& bandFilters : filters)
-        for (auto& positionFilters : bandFilters)
-            for (auto& filter : positionFilters)
-            {
-                filter.coefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-                filter.reset();
-            }
-
+    coefficients = {};
+    reset();
     prepared = true;
 
     for (int band = 0; band < numBands; ++band)
@@ -40,11 +34,9 @@ void GlobalEQ::prepare (double newSampleRate, int /*maxBlockSize*/)
 
 void GlobalEQ::reset()
 {
-    for (auto& bandFilters : filters)
-        for (auto& positionFilters : bandFilters)
-            for (auto& filter : positionFilters)
-                if (filter.coefficients != nullptr)
-                    filter.reset();
+    for (auto& bandStates : states)
+        for (auto& positionStates : bandStates)
+            positionStates.fill ({});
 }
 
 void GlobalEQ::storeIfMoved (float& stored, float value, float step, bool& dirty)
@@ -144,21 +136,7 @@ void GlobalEQ::updateBand (int band)
     if (! prepared || band < 0 || band >= numBands)
         return;
 
-    const auto computed = computeCoefficients (band);
-    coefficients[(size_t) band] = computed;
-
-    // Written in place: the coefficient objects were made in prepare(), so nothing is allocated here.
-    for (auto& positionFilters : filters[(size_t) band])
-        for (auto& filter : positionFilters)
-        {
-            auto* raw = filter.coefficients->getRawCoefficients();
-            raw[0] = computed.b0;
-            raw[1] = computed.b1;
-            raw[2] = computed.b2;
-            raw[3] = computed.a1;
-            raw[4] = computed.a2;
-        }
-
+    coefficients[(size_t) band] = computeCoefficients (band);
     bands[(size_t) band].dirty = false;
 }
 
@@ -175,25 +153,39 @@ void GlobalEQ::processBand (juce::AudioBuffer<float>& buffer, int band, int posi
     const float dry = 1.0f - wet;
     const int numSamples = buffer.getNumSamples();
     const int channelsToProcess = std::min (buffer.getNumChannels(), numChannels);
+    const auto c = coefficients[(size_t) band];
 
     for (int channel = 0; channel < channelsToProcess; ++channel)
     {
-        auto& filter = filters[(size_t) band][(size_t) position][(size_t) channel];
+        auto& state = states[(size_t) band][(size_t) position][(size_t) channel];
         auto* samples = buffer.getWritePointer (channel);
+        auto s1 = state.s1;
+        auto s2 = state.s2;
         float lastFiltered = 0.0f;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            lastFiltered = filter.processSample (samples[i]);
-            samples[i] = wet * lastFiltered + dry * samples[i];
+            const auto input = samples[i];
+            const auto output = (c.b0 * input) + s1;
+            s1 = (c.b1 * input) - (c.a1 * output) + s2;
+            s2 = (c.b2 * input) - (c.a2 * output);
+            lastFiltered = output;
+            samples[i] = wet * output + dry * input;
         }
 
         // A finite last output means the state that produced it was finite too; otherwise the
         // state holds a NaN or infinity that would poison every later block, so start afresh.
         if (! std::isfinite (lastFiltered))
-            filter.reset();
+        {
+            state = {};
+        }
         else
-            filter.snapToZero();
+        {
+            // As juce::dsp::IIR::Filter::snapToZero: tiny tails become 0 (on Intel).
+            juce::dsp::util::snapToZero (s1);
+            juce::dsp::util::snapToZero (s2);
+            state = { s1, s2 };
+        }
     }
 }
 

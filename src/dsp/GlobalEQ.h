@@ -41,7 +41,7 @@ public:
     void setHighFreq (float freqHz) { setFrequency (2, freqHz); }
     void setHighQ (float q) { setQ (2, q); }
 
-    /** Computes the band's coefficients and hands them to its four filters. */
+    /** Computes the band's coefficients for its four filter states. */
     void updateBand (int band);
 
     /** Filters the first two channels in place with one band at one position, blended with the dry
@@ -88,7 +88,13 @@ private:
         float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     };
 
-    using Filter = juce::dsp::IIR::Filter<float>;
+    // The two state values of one band's filter at one position and channel, run in the transposed
+    // direct form of juce::dsp::IIR::Filter with the same arithmetic, so the output is the same to
+    // the bit; kept here so the loop holds coefficients and state in registers.
+    struct BiquadState
+    {
+        float s1 = 0.0f, s2 = 0.0f;
+    };
 
     void setGain (int band, float gainDb);
     void setFrequency (int band, float freqHz);
@@ -99,7 +105,7 @@ private:
     static Band defaultBand (int band);
     static void storeIfMoved (float& stored, float value, float step, bool& dirty);
 
-    std::array<std::array<std::array<Filter, numChannels>, numPositions>, numBands> filters;
+    std::array<std::array<std::array<BiquadState, numChannels>, numPositions>, numBands> states;
     std::array<Band, numBands> bands { defaultBand (0), defaultBand (1), defaultBand (2) };
     std::array<BiquadCoefficients, numBands> coefficients {};
     double sampleRate = 44100.0;

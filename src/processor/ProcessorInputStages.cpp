@@ -269,6 +269,16 @@ void NuvexAudioProcessor::copyDryThroughLatency (const juce::AudioBuffer<float>&
 {
     auto& delay = oversamplerBanks.getDryLatencyDelay();
     const int numChannels = juce::jmin (numProcessedChannels (buffer), dryBuffer.getNumChannels());
+
+    // Without latency (1x) the line hands every sample straight back. A new delay resets it, so
+    // the samples it misses meanwhile are never read.
+    if (delay.getDelay() <= 0.0f)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            dryBuffer.copyFrom (c, 0, buffer, c, 0, numSamples);
+        return;
+    }
+
     for (int c = 0; c < numChannels; ++c)
     {
         auto* dry = dryBuffer.getWritePointer (c);
@@ -359,15 +369,14 @@ void NuvexAudioProcessor::runLowShelf (juce::AudioBuffer<float>& buffer, int num
                 std::copy (lowShelfCoefficients.begin(), lowShelfCoefficients.end(), coefficients->coefficients.begin());
     }
 
+    // One filter after the other over the block: the same values as running both per sample,
+    // without the per-sample call and coefficient reads.
     for (int c = 0; c < numChannels; ++c)
     {
-        auto* samples = buffer.getWritePointer (c);
-        auto& shelf = lowShelfFilters[(size_t) c];
-        auto& dcHighPass = dcHighPassFilters[(size_t) c];
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = dcHighPass.processSample (shelf.processSample (samples[i]));
-        shelf.snapToZero();
-        dcHighPass.snapToZero();
+        juce::dsp::AudioBlock<float> channel (buffer.getArrayOfWritePointers() + c, 1, (size_t) numSamples);
+        const juce::dsp::ProcessContextReplacing<float> context (channel);
+        lowShelfFilters[(size_t) c].process (context);
+        dcHighPassFilters[(size_t) c].process (context);
     }
 }
 
