@@ -50,6 +50,16 @@ struct ShaperSlot
     bool hasFactors = false;
 };
 
+// One step of a follower; returns the bias gate for the sample.
+inline float followSample (float sample, float& level, float attack, float release) noexcept
+{
+    // Non-finite samples count as silence so they never reach the level.
+    const auto magnitude = finiteOrZero (std::abs (sample));
+    const auto coefficient = magnitude > level ? attack : release;
+    level = magnitude + (level - magnitude) * coefficient;
+    return std::min (level * DistortionStage::biasGateScale, 1.0f);
+}
+
 // Runs the followers in the order the samples arrive (base sample, then channel, then the
 // oversampled samples of that base sample), so channels that share a follower interleave.
 void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, EnvelopeRows& envelopes) noexcept
@@ -58,25 +68,40 @@ void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, Enve
     const float attack[2] = { followers[0].attackCoefficient, followers[1].attackCoefficient };
     const float release[2] = { followers[0].releaseCoefficient, followers[1].releaseCoefficient };
 
-    for (int i = 0; i < chunk.numBaseSamples; ++i)
+    if (chunk.numChannels == 2)
     {
-        for (int channel = 0; channel < chunk.numChannels; ++channel)
+        // Each follower serves one channel, so each runs straight through its channel's part of
+        // the chunk. Side by side in one loop the two recurrences overlap; alone, each step would
+        // wait for the previous level.
+        const int offset = chunk.firstBaseSample * chunk.factor;
+        const int count = chunk.numBaseSamples * chunk.factor;
+        const auto* left = chunk.channels[0] + offset;
+        const auto* right = chunk.channels[1] + offset;
+        auto* leftEnvelope = envelopes[0].data();
+        auto* rightEnvelope = envelopes[1].data();
+
+        for (int k = 0; k < count; ++k)
         {
-            const int parity = channel & 1;
-            auto level = levels[parity];
-            const auto* samples = chunk.channels[channel] + (chunk.firstBaseSample + i) * chunk.factor;
-            auto* envelope = envelopes[(size_t) channel].data() + i * chunk.factor;
-
-            for (int j = 0; j < chunk.factor; ++j)
+            leftEnvelope[k] = followSample (left[k], levels[0], attack[0], release[0]);
+            rightEnvelope[k] = followSample (right[k], levels[1], attack[1], release[1]);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < chunk.numBaseSamples; ++i)
+        {
+            for (int channel = 0; channel < chunk.numChannels; ++channel)
             {
-                // Non-finite samples count as silence so they never reach the level.
-                const auto magnitude = finiteOrZero (std::abs (samples[j]));
-                const auto coefficient = magnitude > level ? attack[parity] : release[parity];
-                level = magnitude + (level - magnitude) * coefficient;
-                envelope[j] = std::min (level * DistortionStage::biasGateScale, 1.0f);
-            }
+                const int parity = channel & 1;
+                auto level = levels[parity];
+                const auto* samples = chunk.channels[channel] + (chunk.firstBaseSample + i) * chunk.factor;
+                auto* envelope = envelopes[(size_t) channel].data() + i * chunk.factor;
 
-            levels[parity] = level;
+                for (int j = 0; j < chunk.factor; ++j)
+                    envelope[j] = followSample (samples[j], level, attack[parity], release[parity]);
+
+                levels[parity] = level;
+            }
         }
     }
 

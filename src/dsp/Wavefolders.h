@@ -66,6 +66,14 @@ struct SineFold
     {
         const auto driven = x * factors.drive;
         const auto biasTerm = biasGate (driven, envelope) * bias;
+        const auto phaseSine = factors.phaseSine;
+
+        // Without bias (the usual case) the terms below are cosh 1 and sinh +-0, exactly what the
+        // approximations give for 0, and the division by cosh is by 1: the same value without the
+        // three divisions.
+        if (biasTerm == 0.0f)
+            return (fastSin (factors.phase + driven) + fastSin (driven + halfPi) * biasTerm - biasTerm - phaseSine - 0.0f * phaseSine)
+                   * factors.makeUp;
 
         // The bias bends the fold through cosh/sinh terms instead of shifting its argument, so
         // the curve still passes through 0 at a silent input.
@@ -78,7 +86,6 @@ struct SineFold
             sinhTerm = approximateSinh (biasTerm);
         }
 
-        const auto phaseSine = factors.phaseSine;
         const auto shaped = (fastSin (factors.phase + driven) * coshTerm
                              + fastSin (driven + halfPi) * sinhTerm
                              - sinhTerm
