@@ -282,14 +282,18 @@ public:
 };
 
 // The set-up's up and down passes alone, on the oversamplers the processor's own bank class
-// builds for its channel count and capacity.
+// builds for its channel count and capacity. The distortion stage takes a 512-sample block through
+// its oversampler in two halves of DistortionStage::maxBaseSamplesPerPass samples; so does the
+// floor.
 class Floor
 {
 public:
     Floor (int factorIndex, int phase, int passesPerBlockToMake)
         : passes (passesPerBlockToMake)
     {
-        if (banks.prepare (sampleRate, NuvexAudioProcessor::blockCapacityFor (blockSize), numChannels, factorIndex, phase))
+        // The capacity the processor's preparation gives its banks.
+        const int capacity = std::min (NuvexAudioProcessor::blockCapacityFor (blockSize), DistortionStage::maxBaseSamplesPerPass);
+        if (banks.prepare (sampleRate, capacity, numChannels, factorIndex, phase))
             banks.runPendingRebuild();
         banks.beginBlock();
         buffer.setSize (numChannels, blockSize);
@@ -306,12 +310,16 @@ public:
         for (int channel = 0; channel < numChannels; ++channel)
             buffer.copyFrom (channel, 0, source, channel, start, blockSize);
 
-        juce::dsp::AudioBlock<float> base (buffer);
+        const juce::dsp::AudioBlock<float> whole (buffer);
         for (int pass = 0; pass < passes; ++pass)
         {
             auto* oversampler = banks.getOversampler (pass % OversamplerBanks::numGroups, OversamplerBanks::Chain::distortionFirst);
-            benchmark::DoNotOptimize (oversampler->processSamplesUp (base));
-            oversampler->processSamplesDown (base);
+            for (int partStart = 0; partStart < blockSize; partStart += DistortionStage::maxBaseSamplesPerPass)
+            {
+                auto part = whole.getSubBlock ((size_t) partStart, (size_t) std::min (DistortionStage::maxBaseSamplesPerPass, blockSize - partStart));
+                benchmark::DoNotOptimize (oversampler->processSamplesUp (part));
+                oversampler->processSamplesDown (part);
+            }
         }
         benchmark::ClobberMemory();
     }

@@ -32,11 +32,12 @@ void replaceNonFinite (float* samples, int numSamples) noexcept
 // A run of base-rate samples and the oversampled samples that belong to them.
 struct Chunk
 {
-    float* const* channels; // oversampled channel data
+    float* const* channels; // oversampled channel data of the pass
     int numChannels;
-    int firstBaseSample;
+    int firstBaseSample; // within the pass
     int numBaseSamples;
     int factor; // oversampled samples per base sample
+    int firstRow; // the pass's first base sample within the block, where its rows start
 };
 
 // One waveshaper slot across a block: its algorithm, its amount row and the factors of the squared
@@ -121,7 +122,8 @@ void shapeChunk (const Chunk& chunk, const EnvelopeRows& envelopes, const float*
     for (int i = 0; i < chunk.numBaseSamples; ++i)
     {
         const int baseSample = chunk.firstBaseSample + i;
-        const auto amount = slot.amountRow[baseSample];
+        const int row = chunk.firstRow + baseSample;
+        const auto amount = slot.amountRow[row];
         const auto squared = amount * amount;
 
         if (! hasFactors || squared != squaredAmount)
@@ -131,7 +133,7 @@ void shapeChunk (const Chunk& chunk, const EnvelopeRows& envelopes, const float*
             hasFactors = true;
         }
 
-        const auto bias = biasRow[baseSample];
+        const auto bias = biasRow[row];
 
         for (int channel = 0; channel < chunk.numChannels; ++channel)
         {
@@ -189,30 +191,6 @@ void processDistortionStage (juce::AudioBuffer<float>& buffer,
     for (int channel = 0; channel < channels; ++channel)
         replaceNonFinite (buffer.getWritePointer (channel), numSamples);
 
-    juce::dsp::AudioBlock<float> baseBlock (buffer.getArrayOfWritePointers(), (size_t) channels, (size_t) numSamples);
-    auto workBlock = baseBlock;
-    bool oversampled = false;
-
-    // Every block is oversampled, however short: the dry path is delayed by the oversampler's
-    // latency whatever the block length, so the wet path must always carry that latency too.
-    if (oversampler != nullptr && oversampler->numChannels >= (size_t) channels)
-    {
-        const auto upBlock = oversampler->processSamplesUp (baseBlock);
-
-        if (upBlock.getNumSamples() >= (size_t) numSamples && upBlock.getNumChannels() >= (size_t) channels)
-        {
-            workBlock = upBlock.getSubsetChannelBlock (0, (size_t) channels);
-            oversampled = true;
-        }
-    }
-
-    const int factor = (int) workBlock.getNumSamples() / numSamples;
-    jassert (factor >= 1 && factor <= chunkLength);
-
-    float* channelData[DistortionStage::maxChannels] = {};
-    for (int channel = 0; channel < channels; ++channel)
-        channelData[channel] = workBlock.getChannelPointer ((size_t) channel);
-
     ShaperSlot fold;
     fold.row = getAlgorithmTableIndex (foldCode);
     fold.amountRow = rows.foldAmount;
@@ -222,22 +200,55 @@ void processDistortionStage (juce::AudioBuffer<float>& buffer,
     clip.amountRow = rows.clipAmount;
 
     EnvelopeRows envelopes;
-    const int baseSamplesPerChunk = std::max (1, chunkLength / factor);
+    const juce::dsp::AudioBlock<float> wholeBlock (buffer.getArrayOfWritePointers(), (size_t) channels, (size_t) numSamples);
+    const bool canOversample = oversampler != nullptr && oversampler->numChannels >= (size_t) channels;
 
-    for (int first = 0; first < numSamples; first += baseSamplesPerChunk)
+    // A long block goes through in passes: the oversampled stream is the same as in one go, and
+    // the oversamplers' buffers (cleared by every reset) stay small.
+    for (int passStart = 0; passStart < numSamples; passStart += DistortionStage::maxBaseSamplesPerPass)
     {
-        const Chunk chunk { channelData, channels, first, std::min (baseSamplesPerChunk, numSamples - first), factor };
+        const int passLength = std::min (DistortionStage::maxBaseSamplesPerPass, numSamples - passStart);
+        auto baseBlock = wholeBlock.getSubBlock ((size_t) passStart, (size_t) passLength);
+        auto workBlock = baseBlock;
+        bool oversampled = false;
 
-        followEnvelopes (chunk, followers, envelopes);
-        shapeChunk (fold, chunk, envelopes, rows.bias);
-        shapeChunk (clip, chunk, envelopes, rows.bias);
+        // Every block is oversampled, however short: the dry path is delayed by the oversampler's
+        // latency whatever the block length, so the wet path must always carry that latency too.
+        if (canOversample)
+        {
+            const auto upBlock = oversampler->processSamplesUp (baseBlock);
 
+            if (upBlock.getNumSamples() >= (size_t) passLength && upBlock.getNumChannels() >= (size_t) channels)
+            {
+                workBlock = upBlock.getSubsetChannelBlock (0, (size_t) channels);
+                oversampled = true;
+            }
+        }
+
+        const int factor = (int) workBlock.getNumSamples() / passLength;
+        jassert (factor >= 1 && factor <= chunkLength);
+
+        float* channelData[DistortionStage::maxChannels] = {};
         for (int channel = 0; channel < channels; ++channel)
-            replaceNonFinite (channelData[channel] + first * factor, chunk.numBaseSamples * factor);
-    }
+            channelData[channel] = workBlock.getChannelPointer ((size_t) channel);
 
-    if (oversampled)
-        oversampler->processSamplesDown (baseBlock);
+        const int baseSamplesPerChunk = std::max (1, chunkLength / factor);
+
+        for (int first = 0; first < passLength; first += baseSamplesPerChunk)
+        {
+            const Chunk chunk { channelData, channels, first, std::min (baseSamplesPerChunk, passLength - first), factor, passStart };
+
+            followEnvelopes (chunk, followers, envelopes);
+            shapeChunk (fold, chunk, envelopes, rows.bias);
+            shapeChunk (clip, chunk, envelopes, rows.bias);
+
+            for (int channel = 0; channel < channels; ++channel)
+                replaceNonFinite (channelData[channel] + first * factor, chunk.numBaseSamples * factor);
+        }
+
+        if (oversampled)
+            oversampler->processSamplesDown (baseBlock);
+    }
 
     const int filteredChannels = std::min (channels, (int) cleanupFilters.size());
     for (int channel = 0; channel < filteredChannels; ++channel)

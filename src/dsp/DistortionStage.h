@@ -27,6 +27,10 @@ constexpr float biasGateScale = 1000000.0f;
 // The most channels one call distorts; further channels are left alone.
 constexpr int maxChannels = 8;
 
+// Longer blocks are oversampled and shaped in passes of at most this many base-rate samples, so
+// an oversampler needs buffers for this many only. The result does not depend on it.
+constexpr int maxBaseSamplesPerPass = 256;
+
 // A follower with level 0 and the 1 ms / 40 ms coefficients for a base sample rate.
 BiasEnvelopeFollower makeBiasEnvelopeFollower (double sampleRate) noexcept;
 } // namespace DistortionStage
@@ -38,8 +42,9 @@ BiasEnvelopeFollower makeBiasEnvelopeFollower (double sampleRate) noexcept;
     beyond the vector are not filtered). Nothing happens when rows.numSamples differs from
     numSamples or a row is missing. Non-finite input samples are taken as silence.
 
-    The oversampler must have been initialised for at least numSamples samples and hold at least as
-    many channels as are distorted (otherwise the block is distorted at the base rate).
+    The oversampler must have been initialised for at least min(numSamples,
+    DistortionStage::maxBaseSamplesPerPass) samples and hold at least as many channels as are
+    distorted (otherwise the block is distorted at the base rate).
 
     Audio thread: no locks, no allocation. */
 void processDistortionStage (juce::AudioBuffer<float>& buffer,

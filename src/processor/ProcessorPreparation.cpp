@@ -110,7 +110,10 @@ void NuvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpect
 
     const int quality = (int) ParameterCache::read (cache.oversamplingQuality, 0.0f);
     const int phase = (int) ParameterCache::read (cache.oversamplingPhase, 0.0f);
-    if (oversamplerBanks.prepare (rate, blockCapacity, channels, quality, phase))
+    // The distortion stage oversamples a block in passes, so the buffers need room for one pass:
+    // small buffers keep the instance light and the resets at switches and transport starts quick.
+    const int oversamplerCapacity = juce::jmin (blockCapacity, DistortionStage::maxBaseSamplesPerPass);
+    if (oversamplerBanks.prepare (rate, oversamplerCapacity, channels, quality, phase))
         triggerAsyncUpdate();
 
     scopeFeed.prepare (rate);
