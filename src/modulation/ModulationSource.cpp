@@ -1,4 +1,5 @@
 #include "modulation/ModulationSource.h"
+#include "modulation/SavedNumber.h"
 
 #include <cmath>
 #include <limits>
@@ -179,7 +180,7 @@ namespace
             if (! looksNumeric && ! text.startsWithIgnoreCase ("nan") && ! text.startsWithIgnoreCase ("inf"))
                 return std::nullopt;
 
-            real = text.getDoubleValue();
+            real = SavedNumber::read (text);
         }
         else
             return std::nullopt; // missing, or an array, object or binary block

@@ -30,7 +30,7 @@ juce::var PresetInputLimits::parseJson (const juce::String& text)
 {
     const auto shape = measureJson (text);
 
-    if (shape.depth > maxJsonDepth || shape.integerDigits > maxIntegerDigits)
+    if (shape.depth > maxJsonDepth || shape.integerDigits > maxIntegerDigits || shape.exponentDigits > maxExponentDigits)
         return {};
 
     return juce::JSON::parse (text);
@@ -41,6 +41,7 @@ PresetInputLimits::JsonShape PresetInputLimits::measureJson (const juce::String&
     JsonShape shape;
     int depth = 0;
     int integerDigits = 0;
+    int exponentDigits = 0;
     bool inString = false;
     bool escaped = false;
     juce::juce_wchar previous = 0;
@@ -85,14 +86,23 @@ PresetInputLimits::JsonShape PresetInputLimits::measureJson (const juce::String&
             else
                 integerDigits = (continuesRun || isFractionOrExponent) ? 0 : 1;
 
+            // an exponent's digits are gathered in an int
+            const bool startsExponent = previous != '.' && isFractionOrExponent;
+            if (continuesRun && exponentDigits > 0)
+                ++exponentDigits;
+            else
+                exponentDigits = startsExponent ? 1 : 0;
+
             shape.integerDigits = juce::jmax (shape.integerDigits, integerDigits);
+            shape.exponentDigits = juce::jmax (shape.exponentDigits, exponentDigits);
         }
         else
         {
             integerDigits = 0;
+            exponentDigits = 0;
         }
 
-        if (shape.depth > maxJsonDepth || shape.integerDigits > maxIntegerDigits)
+        if (shape.depth > maxJsonDepth || shape.integerDigits > maxIntegerDigits || shape.exponentDigits > maxExponentDigits)
             break;
 
         beforePrevious = previous;

@@ -24,6 +24,10 @@ struct PresetInputLimits
         more than 18 digits could overflow. */
     static constexpr int maxIntegerDigits = 18;
 
+    /** Longest exponent of a JSON number: the parser gathers it in an int that more than nine
+        digits overflow (undefined behaviour); a double never needs more than three. */
+    static constexpr int maxExponentDigits = 4;
+
     /** juce::JSON::parse of the text, or void when the text breaks one of the limits above. */
     static juce::var parseJson (const juce::String& text);
 
@@ -31,6 +35,7 @@ struct PresetInputLimits
     {
         int depth = 0; // deepest nesting of arrays and objects
         int integerDigits = 0; // longest integer part of a number
+        int exponentDigits = 0; // longest exponent of a number
     };
 
     /** The shape of JSON text outside its strings. Stops once a limit is passed. */

@@ -1,6 +1,7 @@
 // The JSON forms of the two preset records: objects written in a fixed member order, and readers
 // that take whatever they find and fall back to the record defaults for the rest.
 
+#include "modulation/SavedNumber.h"
 #include "presets/PresetInputLimits.h"
 #include "presets/PresetJsonWriter.h"
 #include "presets/PresetManager.h"
@@ -29,7 +30,7 @@ bool has (const Object* object, const char* key) { return object != nullptr && o
 // as absent and a conversion never leaves the range of its type.
 bool toFiniteDouble (const juce::var& value, double& result)
 {
-    result = value.isString() ? value.toString().getDoubleValue() : (double) value;
+    result = value.isString() ? SavedNumber::read (value.toString()) : (double) value;
     return std::isfinite (result);
 }
 

@@ -1,6 +1,7 @@
 #include "processor/StateMigration.h"
+#include "modulation/SavedNumber.h"
 
-#include <cstdlib>
+#include <cmath>
 
 namespace StateMigration
 {
@@ -66,15 +67,7 @@ std::optional<double> parseFiniteNumber (const juce::var& value)
         return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
     }
 
-    const auto text = value.toString().trim();
-    if (text.isEmpty())
-        return std::nullopt;
-    const auto utf8 = text.toStdString();
-    char* end = nullptr;
-    const double number = std::strtod (utf8.c_str(), &end);
-    if (end == utf8.c_str() || ! std::isfinite (number))
-        return std::nullopt;
-    return number;
+    return SavedNumber::readFinite (value.toString());
 }
 
 int readStateVersion (const juce::ValueTree& state)

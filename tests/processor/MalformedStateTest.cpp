@@ -64,3 +64,20 @@ TEST (MalformedState, TextThatIsNotUtf8ChangesNothing)
     const auto accented = text.substr (0, firstElementEnd) + " note=\"\xc3\xa9t\xc3\xa9\"" + text.substr (firstElementEnd);
     EXPECT_FLOAT_EQ (gridXAfterLoading (accented), 0.9f);
 }
+
+// Saved values are text; a long exponent once reached JUCE's own conversion, which gathers it in an
+// int and overflows. Too large a magnitude is no value (the default), too small a one is zero.
+TEST (MalformedState, ValuesWithOverflowingExponentsAreReadWithoutJucesConversion)
+{
+    const auto gridXAfterLoadingValue = [] (const char* value)
+    {
+        std::string text = "<Parameters stateVersion=\"4\"><PARAM id=\"gridX\" value=\"";
+        text += value;
+        text += "\"/></Parameters>";
+        return gridXAfterLoading (text);
+    };
+
+    EXPECT_FLOAT_EQ (gridXAfterLoadingValue ("1e-99999999999"), 0.0f);
+    EXPECT_FLOAT_EQ (gridXAfterLoadingValue ("5e99999999999"), 0.5f);
+    EXPECT_FLOAT_EQ (gridXAfterLoadingValue ("0.25"), 0.25f);
+}
