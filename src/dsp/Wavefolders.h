@@ -70,10 +70,14 @@ struct SineFold
 
         // Without bias (the usual case) the terms below are cosh 1 and sinh +-0, exactly what the
         // approximations give for 0, and the division by cosh is by 1: the same value without the
-        // three divisions.
+        // three divisions. Adding the sinh product (+-0) leaves a non-zero sine as it is, so the
+        // second sine is needed only for the sign of a zero.
         if (biasTerm == 0.0f)
-            return (fastSin (factors.phase + driven) + fastSin (driven + halfPi) * biasTerm - biasTerm - phaseSine - 0.0f * phaseSine)
-                   * factors.makeUp;
+        {
+            const auto sine = fastSin (factors.phase + driven);
+            const auto withSinh = sine != 0.0f ? sine : sine + fastSin (driven + halfPi) * biasTerm;
+            return (withSinh - biasTerm - phaseSine - 0.0f * phaseSine) * factors.makeUp;
+        }
 
         // The bias bends the fold through cosh/sinh terms instead of shifting its argument, so
         // the curve still passes through 0 at a silent input.
