@@ -161,10 +161,10 @@ void NuvexAudioProcessor::sanitiseParameterValues (juce::ValueTree& state) const
             continue;
         }
 
+        // Stored as a number even when in range: the store would read the text with JUCE's own
+        // conversion, whose exponent overflows an int on hostile text ("1e-99999999999").
         const auto& range = parameter->getNormalisableRange();
-        const auto clamped = juce::jlimit ((double) range.start, (double) range.end, *value);
-        if (clamped != *value)
-            entry.setProperty (valueProperty, clamped, nullptr);
+        entry.setProperty (valueProperty, juce::jlimit ((double) range.start, (double) range.end, *value), nullptr);
     }
 
     for (auto* parameter : getParameters())
