@@ -109,6 +109,8 @@ public:
         processor.editorVisible.store (random.nextInt (4) != 0);
 
         audioThread.process (buffer, midi);
+        if (buffer.getMagnitude (0, 0, buffer.getNumSamples()) > 0.0f)
+            ++audibleBlocks;
 
         runMessageThreadWork();
         if (random.nextInt (16) == 0)
@@ -116,6 +118,9 @@ public:
     }
 
     int numParameters() const { return (int) parameters.size(); }
+
+    // Blocks whose output was not silent: the check means little if the blocks did no work.
+    int audibleBlocks = 0;
 
     NuvexAudioProcessor processor;
 
@@ -310,6 +315,7 @@ TEST_P (AudioThreadSafety, BlocksNeitherAllocateNorLock)
     for (int block = 0; block < blocks; ++block)
         host.renderBlock (true, block % 2 == 1);
     expectNoViolations ("free automation");
+    EXPECT_GT (host.audibleBlocks, 11 * blocks / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes,
