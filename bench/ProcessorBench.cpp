@@ -1,3 +1,4 @@
+#include "modulation/NoiseModulator.h"
 #include "processor/NuvexAudioProcessor.h"
 #include "processor/OversamplerBanks.h"
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -72,6 +74,16 @@ const char* setupName (Setup setup)
 }
 
 int passesPerBlock (Setup setup) { return setup == Setup::defaults ? 0 : gridPasses; }
+
+// A set-up that cannot be made would measure something else: stop.
+void expect (bool condition, const char* what)
+{
+    if (! condition)
+    {
+        std::fprintf (stderr, "ProcessorBench: %s\n", what);
+        std::abort();
+    }
+}
 
 double threadSeconds()
 {
@@ -234,8 +246,18 @@ public:
             for (int m = 0; m < numModulators; ++m)
             {
                 const int id = processor.modulationMatrix.addModulator (m % Modulation::ModulatorType::numTypes);
+                expect (id >= 0, "a modulator could not be added");
+
+                // A new noise source draws a random seed; a fixed one keeps the runs alike.
+                if (auto noise = std::dynamic_pointer_cast<Modulation::NoiseModulator> (processor.modulationMatrix.getModulator (id)))
+                {
+                    noise->seed = 7;
+                    noise->reseed();
+                }
+
                 for (int t = 0; t < targetsPerModulator; ++t, ++route)
-                    processor.modulationMatrix.addTarget (id, ids[route % ids.size()], (route % 2 == 0 ? 0.15f : -0.15f));
+                    expect (processor.modulationMatrix.addTarget (id, ids[route % ids.size()], (route % 2 == 0 ? 0.15f : -0.15f)),
+                            "a routing could not be added");
             }
         }
 
@@ -252,7 +274,7 @@ public:
     void set (const juce::String& id, float plainValue)
     {
         auto* parameter = processor.parameters.getParameter (id);
-        jassert (parameter != nullptr);
+        expect (parameter != nullptr, "a parameter ID is unknown");
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
