@@ -10,6 +10,7 @@ packages=(
     libgl1-mesa-dev libgl1-mesa-dri libpng-dev libjpeg-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth fonts-inter
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()

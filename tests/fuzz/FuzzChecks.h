@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fuzz/FuzzEntryPoints.h"
 #include "processor/NuvexAudioProcessor.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+#include "fuzz/FuzzEntryPoints.h"
 #include <juce_events/juce_events.h>
 
 // The system's code expects a live JUCE environment (message manager, typefaces), as in the test
