@@ -1,14 +1,13 @@
 #include "fuzz/FuzzChecks.h"
 
-#include <unistd.h>
-
 // A group preset file with any content, read the way the preset browser reads it. A loaded record
 // is applied to a group and written out and read back again.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzChecks::sharedProcessor();
-    static const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getChildFile ("nuvex-fuzz-" + juce::String ((int) getpid()) + PresetManager::groupPresetExtension);
+    // One file for the whole run, removed when the run ends.
+    static const juce::TemporaryFile input (PresetManager::groupPresetExtension);
+    const auto& file = input.getFile();
 
     if (! file.replaceWithData (data, size))
         return 0;
