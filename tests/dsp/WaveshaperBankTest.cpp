@@ -184,14 +184,14 @@ TEST (WaveshaperBank, RunOverABlockMatchesSampleBySample)
     {
         const PreparedAlgorithm slot (code, 0.62f);
 
-        for (const auto* envelopes : { static_cast<const float*> (envelope.data()), static_cast<const float*> (nullptr) })
+        for (const auto* envelopeRow : { static_cast<const float*> (envelope.data()), static_cast<const float*> (nullptr) })
         {
             auto block = input;
-            slot.processRun (block.data(), blockSize, 0.2f, envelopes);
+            slot.processRun (block.data(), blockSize, 0.2f, envelopeRow);
 
             for (int i = 0; i < blockSize; ++i)
             {
-                const auto expected = slot.process (input[(size_t) i], 0.2f, envelopes != nullptr ? envelopes[i] : -1.0f);
+                const auto expected = slot.process (input[(size_t) i], 0.2f, envelopeRow != nullptr ? envelopeRow[i] : -1.0f);
                 ASSERT_TRUE (sameBits (block[(size_t) i], expected)) << findAlgorithmInfo (code)->name << " sample " << i;
             }
         }
@@ -225,16 +225,16 @@ TEST (WaveshaperBank, BlockWithMovingAmountsMatchesThePlainDispatcher)
         }
 
         for (const auto code : allCodes())
-            for (const auto* envelopes : { static_cast<const float*> (envelope.data()), static_cast<const float*> (nullptr) })
+            for (const auto* envelopeRow : { static_cast<const float*> (envelope.data()), static_cast<const float*> (nullptr) })
             {
                 PreparedAlgorithm slot (code, 0.9f);
                 auto block = input;
-                slot.processBlock (block.data(), numBaseSamples, factor, amounts.data(), biasRow.data(), envelopes);
+                slot.processBlock (block.data(), numBaseSamples, factor, amounts.data(), biasRow.data(), envelopeRow);
 
                 for (int i = 0; i < numSamples; ++i)
                 {
                     const auto base = (size_t) (i / factor);
-                    const auto expected = processAlgorithm (input[(size_t) i], code, amounts[base], biasRow[base], 0.0f, 0.0f, envelopes != nullptr ? envelopes[i] : -1.0f);
+                    const auto expected = processAlgorithm (input[(size_t) i], code, amounts[base], biasRow[base], 0.0f, 0.0f, envelopeRow != nullptr ? envelopeRow[i] : -1.0f);
                     ASSERT_TRUE (sameBits (block[(size_t) i], expected)) << findAlgorithmInfo (code)->name << " factor " << factor << " sample " << i;
                 }
 

@@ -163,7 +163,7 @@ TEST (NoiseModulator, FractalSumsMatchTheirDefinition)
             for (const auto octaves : { 1, 2, 4, 8 })
                 for (int i = 0; i < 400; ++i)
                 {
-                    const auto coordinate = 16.0f * (i + 0.37f) / 400.0f;
+                    const auto coordinate = 16.0f * ((float) i + 0.37f) / 400.0f;
                     ASSERT_NEAR (noise.perlinNoise (coordinate, lacunarity, octaves), referenceNoise (table, false, coordinate, lacunarity, octaves), 2.0e-5)
                         << seed << " " << lacunarity << " " << octaves << " " << coordinate;
                     ASSERT_NEAR (noise.simplexNoise (coordinate, lacunarity, octaves), referenceNoise (table, true, coordinate, lacunarity, octaves), 2.0e-5)

@@ -188,7 +188,7 @@ TEST (WaveModulator, SmallSkewTendsToTheUnskewedShape)
         {
             for (int i = 0; i < 40; ++i)
             {
-                const auto phase = (i + 0.5f) / 40.0f;
+                const auto phase = ((float) i + 0.5f) / 40.0f;
                 const auto value = waveform == 0   ? WaveModulator::sineShape (phase, s)
                                    : waveform == 1 ? WaveModulator::triangleShape (phase, s)
                                                    : WaveModulator::sawShape (phase, s);
