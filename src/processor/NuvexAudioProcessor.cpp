@@ -72,7 +72,15 @@ bool NuvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 
 void NuvexAudioProcessor::handleAsyncUpdate()
 {
-    if (const auto latency = oversamplerBanks.runPendingRebuild(); latency != getLatencySamples())
+    const juce::ScopedLock lock (latencyLock);
+    oversamplerBanks.runPendingRebuild();
+    reportLatency();
+}
+
+void NuvexAudioProcessor::reportLatency()
+{
+    // Called with latencyLock held; a host may answer by preparing again on this same thread.
+    if (const auto latency = oversamplerBanks.getLatencySamples(); latency != getLatencySamples())
         setLatencySamples (latency);
 }
 
