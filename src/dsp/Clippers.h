@@ -12,22 +12,6 @@ namespace Clippers
 {
 using namespace ShaperMath;
 
-// Common front end of every clipper: drive, then bias * 0.3 * gate added to the driven sample.
-inline float drivenWithBias (float x, float bias, float envelope, const ShaperFactors& factors) noexcept
-{
-    const auto driven = x * factors.drive;
-    return driven + bias * 0.3f * biasGate (driven, envelope);
-}
-
-inline ShaperFactors prepareDriveAndMakeUp (float driveBase, float amount, float c0, float c1, float c2, float c3) noexcept
-{
-    ShaperFactors factors;
-    factors.amount = sanitiseAmount (amount);
-    factors.drive = drive (driveBase, factors.amount);
-    factors.makeUp = cubicMakeUp (factors.amount, c0, c1, c2, c3);
-    return factors;
-}
-
 struct HardClip
 {
     static constexpr int code = AlgorithmCode::hardClip;
@@ -92,7 +76,7 @@ struct AtanClip
 
     static float process (float x, float bias, float envelope, const ShaperFactors& factors) noexcept
     {
-        const auto u = drivenWithBias (x, bias, envelope, factors);
+        const auto u = drivenWithBiasUnlimited (x, bias, envelope, factors);
 
         if (! std::isfinite (u))
             return 0.0f;

@@ -39,7 +39,7 @@ struct Bitcrusher
     static float process (float x, float /*bias*/, float /*envelope*/, const ShaperFactors& factors) noexcept
     {
         const auto steps = factors.steps;
-        return (nearest ((x + 1.0f) * steps) / steps - 1.0f) * factors.makeUp;
+        return (nearest ((limitMagnitude (x) + 1.0f) * steps) / steps - 1.0f) * factors.makeUp;
     }
 };
 
@@ -62,7 +62,7 @@ struct SampleHold
     // Despite the name it quantises the amplitude; it holds no samples.
     static float process (float x, float /*bias*/, float /*envelope*/, const ShaperFactors& factors) noexcept
     {
-        return nearest (x * factors.steps) / factors.stepDivisor * factors.makeUp;
+        return nearest (limitMagnitude (x) * factors.steps) / factors.stepDivisor * factors.makeUp;
     }
 };
 
@@ -83,7 +83,7 @@ struct Quantize
     static float process (float x, float /*bias*/, float /*envelope*/, const ShaperFactors& factors) noexcept
     {
         const auto steps = factors.steps;
-        return (nearest ((x + 1.0f) * steps) / steps - 1.0f) * factors.makeUp;
+        return (nearest ((limitMagnitude (x) + 1.0f) * steps) / steps - 1.0f) * factors.makeUp;
     }
 };
 

@@ -13,22 +13,6 @@ namespace Saturators
 {
 using namespace ShaperMath;
 
-inline ShaperFactors prepareDriveAndMakeUp (float driveBase, float amount, float c0, float c1, float c2, float c3) noexcept
-{
-    ShaperFactors factors;
-    factors.amount = sanitiseAmount (amount);
-    factors.drive = drive (driveBase, factors.amount);
-    factors.makeUp = cubicMakeUp (factors.amount, c0, c1, c2, c3);
-    return factors;
-}
-
-// Saturator front end: drive, then bias * 0.3 * gate added to the driven sample.
-inline float drivenWithBias (float x, float bias, float envelope, const ShaperFactors& factors) noexcept
-{
-    const auto driven = x * factors.drive;
-    return driven + bias * 0.3f * biasGate (driven, envelope);
-}
-
 struct TubeSaturation
 {
     static constexpr int code = AlgorithmCode::tubeSaturation;
@@ -124,7 +108,7 @@ struct TransistorFetSaturation
                                 ? ((2.0f - magnitude) * u * 0.5f * (1.0f - o) + o * rounded) * (1.0f - tanhShare) + tanhShare * rounded
                                 : rounded;
         const auto wet = factors.wetMix;
-        return (shaped * wet + (1.0f - wet) * x) * factors.makeUp;
+        return (shaped * wet + (1.0f - wet) * limitMagnitude (x)) * factors.makeUp;
     }
 };
 } // namespace Saturators
@@ -132,7 +116,6 @@ struct TransistorFetSaturation
 namespace Overdrives
 {
 using namespace ShaperMath;
-using Saturators::prepareDriveAndMakeUp;
 
 struct TubeScreamer
 {
@@ -149,7 +132,7 @@ struct TubeScreamer
 
     static float process (float x, float /*bias*/, float /*envelope*/, const ShaperFactors& factors) noexcept
     {
-        const auto w = factors.drive * x;
+        const auto w = limitMagnitude (factors.drive * x);
         const auto e = factors.characterScale;
         return (w / (std::abs (w) + 1.0f) * 1.2f * (1.0f - e) + w * e) * factors.makeUp;
     }
@@ -172,8 +155,8 @@ struct BluesDrive
     // The bias shifts the curve directly, without the gate.
     static float process (float x, float bias, float /*envelope*/, const ShaperFactors& factors) noexcept
     {
-        const auto drivenInput = factors.drive * x;
-        auto shaped = 0.15f * bias + drivenInput;
+        const auto drivenInput = limitMagnitude (factors.drive * x);
+        auto shaped = limitMagnitude (0.15f * bias) + drivenInput;
         shaped = shaped > 0.0f ? fastTanh (factors.shapeGain * shaped) : shaped / (1.5f * std::abs (shaped) + 1.0f);
         const auto d = factors.characterScale;
         return ((1.0f - d) * shaped + d * drivenInput) * factors.makeUp;
@@ -195,7 +178,7 @@ struct ClassicOverdrive
 
     static float process (float x, float /*bias*/, float /*envelope*/, const ShaperFactors& factors) noexcept
     {
-        const auto w = factors.drive * x;
+        const auto w = limitMagnitude (factors.drive * x);
         const auto magnitude = std::abs (w);
         const auto kneed = magnitude < 0.6f ? w : signOf (w) * (fastTanh (magnitude - 0.6f) + 0.6f);
         const auto e = factors.characterScale;
@@ -209,7 +192,6 @@ struct ClassicOverdrive
 namespace Fuzz
 {
 using namespace ShaperMath;
-using Saturators::prepareDriveAndMakeUp;
 
 struct GermaniumFuzz
 {
@@ -260,7 +242,7 @@ struct SiliconFuzz
 
     static float process (float x, float /*bias*/, float /*envelope*/, const ShaperFactors& factors) noexcept
     {
-        const auto driven = factors.drive * x;
+        const auto driven = limitMagnitude (factors.drive * x);
         auto g = driven / (std::abs (driven) * factors.characterScale + 1.0f);
         const auto magnitude = std::abs (g);
 

@@ -50,6 +50,32 @@ inline float cubicMakeUp (float amount, float c0, float c1, float c2, float c3) 
 
 inline float drive (float driveBase, float amount) noexcept { return std::pow (driveBase, amount); }
 
+// The amount, its drive driveBase^a and the cubic make-up: what most shapers derive first.
+inline ShaperFactors prepareDriveAndMakeUp (float driveBase, float amount, float c0, float c1, float c2, float c3) noexcept
+{
+    ShaperFactors factors;
+    factors.amount = sanitiseAmount (amount);
+    factors.drive = drive (driveBase, factors.amount);
+    factors.makeUp = cubicMakeUp (factors.amount, c0, c1, c2, c3);
+    return factors;
+}
+
+// Far beyond where every curve has reached its limit or folded into noise. Arguments kept within
+// it keep the sums, squares and make-up products of the curves finite for any finite input and any
+// bias (display and audit callers pass such values; the audio path never does).
+constexpr float maxArgumentMagnitude = 1.0e30f;
+
+// Limits a value to +-maxArgumentMagnitude; NaN (an infinite bias behind a closed gate) gives 0.
+inline float limitMagnitude (float value) noexcept
+{
+    if (value > maxArgumentMagnitude)
+        return maxArgumentMagnitude;
+    if (value < -maxArgumentMagnitude)
+        return -maxArgumentMagnitude;
+
+    return value == value ? value : 0.0f;
+}
+
 // The bias gate: a real envelope (>= 0) passes through; a negative one means "derive it from
 // the driven sample", so the bias fades in above 1e-6 and vanishes in exact silence.
 inline float biasGate (float driven, float envelope) noexcept
@@ -59,6 +85,22 @@ inline float biasGate (float driven, float envelope) noexcept
 
     const auto gate = std::abs (driven) * 1000000.0f;
     return gate < 1.0f ? gate : 1.0f;
+}
+
+// Front end of the clippers and saturators: drive, then bias * 0.3 * gate added to the driven
+// sample. This form is not limited; "Atan Clip" uses it because it silences a non-finite result.
+inline float drivenWithBiasUnlimited (float x, float bias, float envelope, const ShaperFactors& factors) noexcept
+{
+    const auto driven = x * factors.drive;
+    return driven + bias * 0.3f * biasGate (driven, envelope);
+}
+
+// The same front end with the driven sample and the bias term limited, so that no later step
+// overflows.
+inline float drivenWithBias (float x, float bias, float envelope, const ShaperFactors& factors) noexcept
+{
+    const auto driven = limitMagnitude (x * factors.drive);
+    return driven + limitMagnitude (bias * 0.3f * biasGate (driven, envelope));
 }
 
 inline float signOf (float value) noexcept { return value >= 0.0f ? 1.0f : -1.0f; }

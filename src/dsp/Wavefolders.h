@@ -351,8 +351,10 @@ struct ModuloFold
 
     static float process (float x, float bias, float envelope, const ShaperFactors& factors) noexcept
     {
+        // Limited so that the remainder's argument and the blend stay finite for any input.
+        x = limitMagnitude (x);
         const auto driven = x * factors.drive;
-        auto wrapped = std::fmod (foldBias (bias, biasGate (driven, envelope)) + driven + factors.offset + 1.0f, 2.0f);
+        auto wrapped = std::fmod (limitMagnitude (foldBias (bias, biasGate (driven, envelope))) + driven + factors.offset + 1.0f, 2.0f);
 
         if (wrapped < 0.0f)
             wrapped += 2.0f;

@@ -17,6 +17,15 @@ namespace
     {
         return std::isfinite (value) ? value : fallback;
     }
+
+    // One one-pole step toward a goal. Near the goal of a long stage the step can drop below half
+    // a float step and round away, which would leave the level short of its arrival tolerance for
+    // ever; the level then moves by one float step instead, so every stage ends.
+    float approach (float level, float goal, float coefficient) noexcept
+    {
+        const auto next = level + (goal - level) * coefficient;
+        return next != level ? next : std::nextafter (level, goal);
+    }
 } // namespace
 
 ADHSRModulator::ADHSRModulator (int sourceId)
@@ -99,7 +108,7 @@ float ADHSRModulator::getNextValue (double newSampleRate, double, double)
             break;
 
         case Stage::attack:
-            level += (attackGoal - level) * attackCoefficient;
+            level = approach (level, attackGoal, attackCoefficient);
 
             if (level >= attackEndLevel)
             {
@@ -109,7 +118,7 @@ float ADHSRModulator::getNextValue (double newSampleRate, double, double)
             break;
 
         case Stage::decay:
-            level += (sustainInEffect - level) * decayCoefficient;
+            level = approach (level, sustainInEffect, decayCoefficient);
 
             if (std::abs (level - sustainInEffect) < arrivalTolerance)
             {
@@ -124,7 +133,7 @@ float ADHSRModulator::getNextValue (double newSampleRate, double, double)
             break;
 
         case Stage::release:
-            level += (0.0f - level) * releaseCoefficient;
+            level = approach (level, 0.0f, releaseCoefficient);
 
             if (level <= arrivalTolerance)
             {

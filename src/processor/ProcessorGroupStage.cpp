@@ -445,7 +445,12 @@ void NuvexAudioProcessor::processGroups (juce::AudioBuffer<float>& buffer, int n
     }
 
     if (gainMatchOn)
-        globalGainMatcher.process (buffer);
+    {
+        // Only the processed channels: a sidechain or the cleared second channel of a mono input
+        // must not change the measurement.
+        juce::AudioBuffer<float> processed (buffer.getArrayOfWritePointers(), numChannels, numSamples);
+        globalGainMatcher.process (processed);
+    }
 
     for (int c = 0; c < numChannels; ++c)
         juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), rows[5].data(), numSamples);

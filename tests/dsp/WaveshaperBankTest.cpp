@@ -34,9 +34,13 @@ bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) =
 
 constexpr float smallestSubnormal = std::numeric_limits<float>::denorm_min();
 
-const float extremeInputs[] = { 1.0e6f, -1.0e6f, 1.0e30f, -1.0e30f, smallestSubnormal, -smallestSubnormal, 1.0e-40f, -1.0e-40f, 0.0f, -0.0f, 1.0f, -1.0f };
+constexpr float largestFloat = std::numeric_limits<float>::max();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+const float extremeInputs[] = { 1.0e6f, -1.0e6f, 1.0e30f, -1.0e30f, 1.0e37f, -1.0e37f, largestFloat, -largestFloat, smallestSubnormal, -smallestSubnormal, 1.0e-40f, -1.0e-40f, 0.0f, -0.0f, 1.0f, -1.0f };
 const float ordinaryInputs[] = { -2.3f, -1.07f, -0.61f, -0.23f, -0.013f, 0.0f, 0.004f, 0.15f, 0.48f, 0.93f, 1.6f };
 const float biases[] = { -1.0f, 0.0f, 0.45f, 1.0f };
+const float extremeBiases[] = { -1.0f, 0.0f, 0.45f, 1.0f, 1.0e30f, -largestFloat, infinity, -infinity };
 const float envelopes[] = { -1.0f, 0.0f, 0.3f, 1.0f };
 
 struct Setting
@@ -90,14 +94,17 @@ TEST (WaveshaperBank, ExtremeInputsGiveFiniteOutputAtEveryAmount)
             {
                 const PreparedAlgorithm prepared (code, amount, setting.offset, setting.character);
 
-                for (const auto bias : biases)
+                for (const auto bias : extremeBiases)
                     for (const auto envelope : envelopes)
                         for (const auto x : extremeInputs)
                         {
                             const auto plain = processAlgorithm (x, code, amount, bias, setting.offset, setting.character, envelope);
                             ASSERT_TRUE (std::isfinite (plain)) << findAlgorithmInfo (code)->name << " x " << x << " amount " << amount
                                                                 << " bias " << bias << " envelope " << envelope;
-                            ASSERT_TRUE (std::isfinite (prepared.process (x, bias, envelope))) << findAlgorithmInfo (code)->name;
+                            ASSERT_TRUE (std::isfinite (prepared.process (x, bias, envelope))) << findAlgorithmInfo (code)->name << " x " << x
+                                                                                               << " amount " << amount << " bias " << bias;
+                            ASSERT_TRUE (std::isfinite (processAlgorithmStandalone (x, code, amount, bias, setting.offset, setting.character)))
+                                << findAlgorithmInfo (code)->name << " x " << x << " amount " << amount << " bias " << bias;
                         }
             }
 }

@@ -42,13 +42,13 @@ float step (ADHSRModulator& envelope, double sampleRate = rate)
 }
 
 // Steps until the stage changes (or the limit passes); returns the number of steps taken.
-int runUntilStageLeaves (ADHSRModulator& envelope, Stage stage, int limit = 10 * 44100)
+int runUntilStageLeaves (ADHSRModulator& envelope, Stage stage, int limit = 10 * 44100, double sampleRate = rate)
 {
     int steps = 0;
 
     while (envelope.getStage() == stage && steps < limit)
     {
-        step (envelope);
+        step (envelope, sampleRate);
         ++steps;
     }
 
@@ -178,6 +178,57 @@ TEST (ADHSRModulator, RunsAttackDecaySustainAndReleaseOnNotes)
     EXPECT_EQ (envelope.getStage(), Stage::idle);
     EXPECT_EQ (envelope.getLevel(), 0.0f);
     EXPECT_EQ (envelope.lastValue.load(), 0.0f);
+}
+
+// Long decays once stalled: near the goal the step rounded away in float before the level came
+// within the arrival tolerance, so neither sustain nor a pending release was ever reached.
+TEST (ADHSRModulator, EveryDecayReachesSustainAndEveryReleaseReachesZero)
+{
+    for (const auto sampleRate : { 44100.0, 96000.0, 192000.0 })
+    {
+        for (const auto decayMs : { 100.0f, 760.0f, 1500.0f, 5000.0f })
+        {
+            for (const auto sustain : { 0.02f, 0.5f, 0.97f })
+            {
+                SCOPED_TRACE (testing::Message() << sampleRate << " Hz, decay " << decayMs << " ms, sustain " << sustain);
+
+                ADHSRModulator envelope (0);
+                envelope.decayMs = decayMs;
+                envelope.sustainLevel = sustain;
+                step (envelope, sampleRate);
+
+                // The one-pole time to the tolerance bounds every stage, with room for float
+                // rounding near the goal, where a step of 1.4 float steps moves the level by one.
+                const auto limit = [] (double gap, double coefficient)
+                { return (int) (expectedSamples (gap, 0.001, coefficient) * 1.5) + 16; };
+                const auto decayLimit = limit (1.0 - sustain, expectedCoefficient (decayMs, sampleRate));
+                const auto releaseLimit = limit (sustain, expectedCoefficient (200.0, sampleRate));
+
+                // Held: the decay settles into sustain; the note-off then releases to 0.
+                envelope.noteOn();
+                runUntilStageLeaves (envelope, Stage::attack, (int) sampleRate, sampleRate);
+                ASSERT_EQ (envelope.getStage(), Stage::decay);
+                runUntilStageLeaves (envelope, Stage::decay, decayLimit, sampleRate);
+                ASSERT_EQ (envelope.getStage(), Stage::sustain);
+                EXPECT_EQ (envelope.getLevel(), sustain);
+
+                envelope.noteOff();
+                runUntilStageLeaves (envelope, Stage::release, releaseLimit, sampleRate);
+                ASSERT_EQ (envelope.getStage(), Stage::idle);
+                EXPECT_EQ (envelope.getLevel(), 0.0f);
+
+                // Released during the decay: the pending release starts once sustain is reached.
+                envelope.noteOn();
+                runUntilStageLeaves (envelope, Stage::attack, (int) sampleRate, sampleRate);
+                envelope.noteOff();
+                runUntilStageLeaves (envelope, Stage::decay, decayLimit, sampleRate);
+                ASSERT_EQ (envelope.getStage(), Stage::release);
+                EXPECT_EQ (envelope.getLevel(), sustain);
+                runUntilStageLeaves (envelope, Stage::release, releaseLimit, sampleRate);
+                EXPECT_EQ (envelope.getStage(), Stage::idle);
+            }
+        }
+    }
 }
 
 TEST (ADHSRModulator, ReleaseDuringAttackOrDecayWaitsForTheSustainLevel)

@@ -147,3 +147,45 @@ TEST (GroupStage, GroupLevelsShowOnlyTheSoloedGroup)
         else
             EXPECT_EQ (rig.processor.groupLevels[g].load(), 0.0f);
 }
+
+// The grid's global gain matcher measures only the processed output channels, as solo mode does:
+// neither a sidechain nor the unused second channel of a mono input may change how far the
+// clipped signal is turned down.
+TEST (GroupStage, GridGainMatchingMeasuresOnlyTheProcessedChannels)
+{
+    auto settledRms = [] (bool grid, bool monoInput, float sidechainAmplitude)
+    {
+        ProcessorRig rig (rate, 512, monoInput);
+        rig.set ("gainMatch", 1.0f);
+        rig.set ("group1DistortionX", (float) AlgorithmCode::hardClip);
+        rig.set ("group1FoldAmount", 0.8f);
+
+        if (grid)
+        {
+            rig.set ("gridEnabled", 1.0f);
+            for (int g = 2; g <= 4; ++g)
+                rig.set ("group" + juce::String (g) + "Enabled", 0.0f);
+        }
+        else
+        {
+            rig.set ("groupSoloIndex", 0.0f);
+        }
+
+        const int mainChannels = monoInput ? 1 : 2;
+        const auto tone = ProcessorRig::sine (300.0f, 0.3f, rate);
+        const auto sidechain = ProcessorRig::sine (700.0f, sidechainAmplitude, rate);
+        const auto out = rig.render ([&] (int channel, long long i)
+                                     { return channel < mainChannels ? tone (channel, i) : sidechain (channel, i); },
+                                     96000);
+        return out.getRMSLevel (0, 72000, 24000);
+    };
+
+    const auto stereo = settledRms (true, false, 0.0f);
+    EXPECT_LT (stereo, 0.5f); // the matcher does turn the clipped signal down
+    EXPECT_NEAR (settledRms (true, false, 0.9f), stereo, stereo * 0.01f);
+    EXPECT_NEAR (settledRms (true, false, 0.9f), settledRms (false, false, 0.9f), stereo * 0.01f);
+
+    const auto monoSolo = settledRms (false, true, 0.0f);
+    EXPECT_NEAR (settledRms (true, true, 0.0f), monoSolo, monoSolo * 0.01f);
+    EXPECT_NEAR (settledRms (true, true, 0.9f), monoSolo, monoSolo * 0.01f);
+}
