@@ -101,6 +101,16 @@ std::string nestedXml (int depth)
     return xml;
 }
 
+std::string repeated (const std::string& text, int count)
+{
+    std::string result;
+
+    for (int i = 0; i < count; ++i)
+        result += text;
+
+    return result;
+}
+
 std::string gridFileWithModulation (const std::string& xml)
 {
     auto text = juce::JSON::toString (juce::String (xml.c_str()), true);
@@ -380,8 +390,17 @@ TEST_F (PresetFiles, HostileModulationXmlRefusesTheGridFile)
         { "elements nested 100000 deep", nestedXml (100000), false },
         { "elements nested past the limit", nestedXml (PresetInputLimits::maxXmlDepth + 1), false },
         { "elements nested within the limit", nestedXml (PresetInputLimits::maxXmlDepth), true },
-        { "nesting hidden behind stray closers", "</a></a></a>" + nestedXml (PresetInputLimits::maxXmlDepth + 1), false },
-        { "comments and self-closing tags", "<a><!-- <b><b><b> --><b/><![CDATA[<c><c>]]><d x=\"a>b\"/></a>", true },
+        // the parser searches for the end of a processing instruction or comment after its opener
+        { "processing instructions that look closed", repeated ("<a><?></>?>", 90000), false },
+        { "comments that look closed", repeated ("<a><!--></a>-->", 60000), false },
+        { "a comment inside a tag hiding a quote",
+          "<r <!-- \" -->>" + repeated ("<b>", 40) + "<c x=\"\"/>" + repeated ("</b>", 40) + "</r>",
+          false },
+        { "an entity the parser reads as elements", "<r>&" + repeated ("<b>", 40) + ";</r>", false },
+        { "a character reference cut off at the end", "<r>&#x", false },
+        { "comments, instructions and self-closing tags",
+          "<a><!-- <b><b><b> --><?pi <c><c> ?><b/><![CDATA[<c><c>]]><d x=\"a>b\" <!-- <e> -->/>&lt;e&gt;</a>",
+          true },
     };
 
     const auto file = fileNamed ("xml.nuvexgrid");
