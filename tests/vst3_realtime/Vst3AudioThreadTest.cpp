@@ -85,10 +85,13 @@ public:
     WrapperHost (double rate, int maxBlock, Set sidechainLayout, juce::int64 seed)
         : sampleRate (rate), maxBlockSize (maxBlock), sidechain (sidechainLayout), random (seed)
     {
+        // JUCE's own locks are expected in every block: the stacks kept go to allocations.
+        RealtimeGuard::keepLockStacks (false);
     }
 
     ~WrapperHost()
     {
+        RealtimeGuard::keepLockStacks (true);
         if (instance != nullptr)
             instance->releaseResources();
         if (processor != nullptr)
