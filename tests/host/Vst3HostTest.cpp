@@ -1,14 +1,12 @@
+#include "host/Vst3Bundle.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // Loads the built bundle the way a VST3 host does, through JUCE's own VST3 hosting.
 namespace
 {
-juce::File bundleFile()
-{
-    // The binary sits in Nuvex.vst3/Contents/<architecture>/.
-    return juce::File (NUVEX_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
-}
+juce::File bundleFile() { return Vst3Bundle::file(); }
 
 class Vst3Host : public ::testing::Test
 {
@@ -17,8 +15,7 @@ protected:
 
     std::unique_ptr<juce::PluginDescription> describe()
     {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundleFile().getFullPathName());
+        const auto found = Vst3Bundle::findTypes (format);
         EXPECT_EQ (found.size(), 1);
         if (found.isEmpty())
             return nullptr;
@@ -31,7 +28,7 @@ protected:
         if (description == nullptr)
             return nullptr;
         juce::String error;
-        auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+        auto instance = Vst3Bundle::load (format, *description, sampleRate, blockSize, error);
         EXPECT_NE (instance, nullptr) << error;
         return instance;
     }
@@ -271,14 +268,8 @@ TEST_F (Vst3Host, LoadsAStateWrittenByTheStandaloneProgramAndSavesItBack)
     state.appendChild (modulators, nullptr);
     state.setProperty ("stateVersion", 4, nullptr);
 
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*state.createXml(), block);
-
     // A VST3 host keeps the processor's block as the component state inside its own wrapper.
-    juce::XmlElement hostState ("VST3PluginState");
-    hostState.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
-    juce::MemoryBlock hostBlock;
-    juce::AudioProcessor::copyXmlToBinary (hostState, hostBlock);
+    const auto hostBlock = Vst3Bundle::hostStateHolding (state);
 
     auto instance = load();
     ASSERT_NE (instance, nullptr);
