@@ -48,6 +48,8 @@ public:
     void drawLinearBarSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, juce::Slider&);
     void drawTwoValueBarSlider (juce::Graphics&, int x, int y, int width, int height, float minSliderPos, float maxSliderPos, juce::Slider&);
     juce::String getSliderValueText (const juce::Slider&) const;
+    /** The text a bar slider shows when it is not being edited. */
+    juce::String getBarSliderText (const juce::Slider&) const;
     bool isSliderBeingEdited (const juce::Slider&) const;
 
     // Combo boxes

@@ -151,18 +151,7 @@ void NuvexLookAndFeel::drawLinearBarSlider (juce::Graphics& g, int x, int y, int
     const bool editing = isSliderBeingEdited (slider);
     if (! editing)
     {
-        juce::String text;
-        const auto value = slider.getValue();
-        const auto interval = slider.getInterval();
-        if (useFormattedValueText)
-            text = getSliderValueText (slider);
-        else if (interval >= 0.5 && slider.textFromValueFunction)
-            text = slider.textFromValueFunction (value);
-        else if (interval >= 1.0 || slider.getName() == "blendedFreq" || slider.getName() == "filter_freq")
-            text = juce::String (juce::roundToInt (value)) + slider.getTextValueSuffix();
-        else
-            text = juce::String (value, 2) + slider.getTextValueSuffix();
-
+        const auto text = getBarSliderText (slider);
         const auto colour = slider.isColourSpecified (juce::Slider::thumbColourId) ? slider.findColour (juce::Slider::thumbColourId)
                                                                                    : accentColour;
         drawFillAndText (g, inset, fill, { regionA, regionB }, valueTextPath (text, standardBox), colour);
@@ -226,6 +215,19 @@ void NuvexLookAndFeel::drawTwoValueBarSlider (juce::Graphics& g, int x, int y, i
                          { g.fillPath (text); });
 
     drawBarEdgeLines (g, slider);
+}
+
+juce::String NuvexLookAndFeel::getBarSliderText (const juce::Slider& slider) const
+{
+    const auto value = slider.getValue();
+    const auto interval = slider.getInterval();
+    if (useFormattedValueText)
+        return getSliderValueText (slider);
+    if (interval >= 0.5 && slider.textFromValueFunction)
+        return slider.textFromValueFunction (value);
+    if (interval >= 1.0 || slider.getName() == "blendedFreq" || slider.getName() == "filter_freq")
+        return juce::String (juce::roundToInt (value)) + slider.getTextValueSuffix();
+    return juce::String (value, 2) + slider.getTextValueSuffix();
 }
 
 juce::String NuvexLookAndFeel::getSliderValueText (const juce::Slider& slider) const
