@@ -1,4 +1,5 @@
 #include "processor/NuvexAudioProcessor.h"
+#include "editor/EmbeddedTypefaces.h"
 #include "processor/ParameterLayout.h"
 
 namespace
@@ -31,6 +32,7 @@ NuvexAudioProcessor::~NuvexAudioProcessor()
 {
     stopTimer();
     cancelPendingUpdate();
+    Nuvex::EmbeddedTypefaces::release();
 }
 
 const juce::String NuvexAudioProcessor::getName() const { return "Nuvex"; }
