@@ -83,6 +83,31 @@ inline void clickSlider (juce::Component& slider, float x, float y, juce::Modifi
     slider.mouseUp (mouseEventAt (slider, x, y, {}, { x, y }));
 }
 
+/** An 800-pixel wide window, so the popup editor's scale (top-level width / 800) is 1. */
+struct SliderWindow
+{
+    explicit SliderWindow (juce::Component& slider, int width = 200, int height = 24)
+    {
+        window.setSize (800, 60);
+        slider.setBounds (10, 10, width, height);
+        window.addAndMakeVisible (slider);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    juce::Component window;
+};
+
+/** Presses a key in the open popup editor and lets its posted callback run. */
+inline void pressPopupKey (Nuvex::ModulatedSlider& slider, int keyCode)
+{
+    if (auto* editor = slider.getPopupEditor())
+        editor->keyPressed (juce::KeyPress (keyCode));
+    pumpMessagesUntil ([&slider]
+                       { return slider.getPopupEditor() == nullptr; },
+                       500);
+}
+
 /** A real processor with one modulated slider on screen, bound to a parameter through the
     store's attachment, with a clock the test moves. */
 struct ModulatedSliderRig
@@ -93,15 +118,14 @@ struct ModulatedSliderRig
         slider = std::make_unique<Nuvex::ModulatedSlider>();
         slider->millisecondClock = clock.function();
         bind (parameterId);
-        slider->setSize (width, height);
-        slider->addToDesktop (0);
-        slider->setVisible (true);
+        window = std::make_unique<SliderWindow> (*slider, width, height);
     }
 
     ~ModulatedSliderRig()
     {
         attachment.reset();
         slider.reset();
+        window.reset();
         pumpMessages (20); // lets closed popup editors go
     }
 
@@ -132,5 +156,6 @@ struct ModulatedSliderRig
     juce::RangedAudioParameter* parameter = nullptr;
     std::unique_ptr<Nuvex::ModulatedSlider> slider;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<SliderWindow> window;
 };
 } // namespace NuvexTest
