@@ -1,6 +1,8 @@
 #include "DelayMeasurement.h"
 #include "ProcessorTestRig.h"
 
+#include <thread>
+
 // The latency the host is told against the delay the audio really takes, in every group mode, at
 // every oversampling factor and phase, across re-activations and at the end of a render.
 
@@ -193,6 +195,33 @@ TEST (Latency, ReActivationKeepsTheSettingAndItsLatency)
             EXPECT_EQ (host.rig.processor.getLatencySamples(), host.knownLatency);
         }
     }
+}
+
+// A host may prepare the plug-in on its own thread while the message thread carries out the
+// oversampling change the last block asked for: whichever runs last, the host must end up told the
+// latency of the setting that runs.
+TEST (Latency, SetUpAndMessageThreadsAgreeOnTheReportedLatency)
+{
+    ProcessorRig rig (rate, 512);
+    for (int round = 0; round < 30; ++round)
+    {
+        const int live = round % 5;
+        const int wanted = (round * 3 + 1) % 5;
+        SCOPED_TRACE (testing::Message() << "live " << live << ", wanted " << wanted);
+        rig.set ("oversamplingQuality", (float) live);
+        rig.render (noise (0.1f, round), 512); // asks the message thread for the live setting
+        rig.set ("oversamplingQuality", (float) wanted);
+
+        std::thread messageThread ([&rig]
+                                   { rig.processor.handleAsyncUpdate(); });
+        rig.processor.releaseResources();
+        rig.processor.prepareToPlay (rate, 512);
+        messageThread.join();
+
+        EXPECT_EQ (rig.processor.getActiveOversamplingFactorIndex(), wanted);
+        EXPECT_EQ (rig.processor.getLatencySamples(), OversamplerBanks::latencyFor (wanted, fir));
+    }
+    expectLateByTheReportedLatency (renderAndMeasure (rig), rig.processor.getLatencySamples(), fir);
 }
 
 TEST (Latency, ARegionFollowedBySilenceComesOutWholeAndThenTheProcessorSleeps)
