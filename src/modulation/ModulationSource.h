@@ -260,6 +260,11 @@ public:
             a chunk contributes nothing. Audio thread only. */
     bool producedNonFiniteValue = false;
 
+    /** Set by the matrix once the source has produced a value. A source handed over in a new
+            routing (a loaded state) has none before its first chunk, and publishes nothing until
+            then instead of a made-up 0. Audio thread only. */
+    bool hasProducedValues = false;
+
 protected:
     /** Accumulator helpers for kinds with meta settings; slots follow the kind's table rows. */
     void addMetaAmount (const juce::String& settingName, float amount) noexcept;
