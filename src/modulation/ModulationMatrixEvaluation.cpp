@@ -189,6 +189,9 @@ void ModulationMatrix::runSource (const RoutingSnapshot& snapshot,
         if (count > 0)
             source.hasProducedValues = true;
 
+        // Summed locally: the shared sum is an atomic the editor may read.
+        auto sum = source.blockSum.load();
+
         for (int i = 0; i < count; ++i)
         {
             auto value = source.getNextValue (sampleRate, bpm, position);
@@ -202,7 +205,7 @@ void ModulationMatrix::runSource (const RoutingSnapshot& snapshot,
             }
 
             source.blockCount += 1;
-            source.blockSum += value;
+            sum += value;
 
             if (ring != nullptr)
             {
@@ -212,6 +215,8 @@ void ModulationMatrix::runSource (const RoutingSnapshot& snapshot,
 
             position += beatsPerSample;
         }
+
+        source.blockSum = sum;
     };
 
     if (sourceMetaTargets.empty())
