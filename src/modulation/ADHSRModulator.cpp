@@ -101,50 +101,57 @@ float ADHSRModulator::getNextValue (double newSampleRate, double, double)
 
     followSampleRate (newSampleRate);
 
-    switch (stage)
+    // Worked on locally: the stage and the level are atomics the editor reads.
+    auto current = level.load();
+    auto currentStage = stage.load();
+    const auto sustain = sustainInEffect.load();
+
+    switch (currentStage)
     {
         case Stage::idle:
-            level = 0.0f;
+            current = 0.0f;
             break;
 
         case Stage::attack:
-            level = approach (level, attackGoal, attackCoefficient);
+            current = approach (current, attackGoal, attackCoefficient);
 
-            if (level >= attackEndLevel)
+            if (current >= attackEndLevel)
             {
-                level = 1.0f;
-                stage = Stage::decay;
+                current = 1.0f;
+                currentStage = Stage::decay;
             }
             break;
 
         case Stage::decay:
-            level = approach (level, sustainInEffect, decayCoefficient);
+            current = approach (current, sustain, decayCoefficient);
 
-            if (std::abs (level - sustainInEffect) < arrivalTolerance)
+            if (std::abs (current - sustain) < arrivalTolerance)
             {
-                level = sustainInEffect;
-                stage = releasePending ? Stage::release : Stage::sustain;
+                current = sustain;
+                currentStage = releasePending ? Stage::release : Stage::sustain;
                 releasePending = false;
             }
             break;
 
         case Stage::sustain:
-            level = sustainInEffect;
+            current = sustain;
             break;
 
         case Stage::release:
-            level = approach (level, 0.0f, releaseCoefficient);
+            current = approach (current, 0.0f, releaseCoefficient);
 
-            if (level <= arrivalTolerance)
+            if (current <= arrivalTolerance)
             {
-                level = 0.0f;
-                stage = Stage::idle;
+                current = 0.0f;
+                currentStage = Stage::idle;
             }
             break;
     }
 
-    storeLastValue (level);
-    return level;
+    level = current;
+    stage = currentStage;
+    storeLastValue (current);
+    return current;
 }
 
 void ADHSRModulator::reset()

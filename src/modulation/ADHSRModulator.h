@@ -88,16 +88,17 @@ private:
     void releaseEvent() noexcept;
     void followSampleRate (double newSampleRate) noexcept;
 
-    // Values in effect, set by updateCoefficients.
-    float attackCoefficient = 0.0f;
-    float decayCoefficient = 0.0f;
-    float releaseCoefficient = 0.0f;
-    float sustainInEffect = defaultSustainLevel;
+    // Values in effect, set by updateCoefficients; the editor's graph reads them.
+    RelaxedAtomic<float> attackCoefficient { 0.0f };
+    RelaxedAtomic<float> decayCoefficient { 0.0f };
+    RelaxedAtomic<float> releaseCoefficient { 0.0f };
+    RelaxedAtomic<float> sustainInEffect { defaultSustainLevel };
 
-    // Running state: audio thread only (reset runs while audio is stopped).
+    // Running state: written by the audio thread only (reset runs while audio is stopped); the
+    // editor reads the stage and the level.
     double storedSampleRate = defaultSampleRate;
-    Stage stage = Stage::idle;
-    float level = 0.0f;
+    RelaxedAtomic<Stage> stage { Stage::idle };
+    RelaxedAtomic<float> level { 0.0f };
     bool releasePending = false;
 
 public:

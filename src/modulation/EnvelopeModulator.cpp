@@ -49,9 +49,11 @@ float EnvelopeModulator::getNextValue (double newSampleRate, double, double)
         updateCoefficients (newSampleRate);
     }
 
-    level = std::isfinite (level) ? juce::jlimit (0.0f, 1.0f, level) : 0.0f;
-    storeLastValue (level);
-    return level;
+    auto value = level.load();
+    value = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+    level = value;
+    storeLastValue (value);
+    return value;
 }
 
 void EnvelopeModulator::reset()
@@ -85,6 +87,7 @@ void EnvelopeModulator::processAudio (const float* const* channels, int numSampl
     const auto attack = attackCoefficient.load();
     const auto release = releaseCoefficient.load();
     const auto channelCount = (float) numChannels;
+    auto followed = level.load();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -103,9 +106,11 @@ void EnvelopeModulator::processAudio (const float* const* channels, int numSampl
         if (std::isnan (measured)) // huge input times a zero gain
             measured = 0.0f;
 
-        const auto coefficient = measured > level ? attack : release;
-        level = juce::jlimit (0.0f, 1.0f, level + (measured - level) * coefficient);
+        const auto coefficient = measured > followed ? attack : release;
+        followed = juce::jlimit (0.0f, 1.0f, followed + (measured - followed) * coefficient);
     }
+
+    level = followed;
 }
 
 void EnvelopeModulator::updateCoefficients (double newSampleRate)

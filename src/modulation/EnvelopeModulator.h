@@ -68,8 +68,9 @@ public:
     static constexpr double defaultSampleRate = 44100.0;
 
 private:
-    // Running state: audio thread only (reset runs while audio is stopped).
-    float level = 0.0f;
+    // Running state: written by the audio thread only (reset runs while audio is stopped); the
+    // editor reads it for display.
+    RelaxedAtomic<float> level { 0.0f };
 
 public:
     /** The rate last given by the engine; the editor passes it to `updateCoefficients`. */

@@ -242,6 +242,7 @@ private:
 
     void buildParameterIndexMap();
     void runSource (const RoutingSnapshot& snapshot, int sourceIndex, int numSamples, double sampleRate, double bpm, double startBeats, double beatsPerSample) noexcept;
+    void runSourcesWithoutValues (const RoutingSnapshot& snapshot) noexcept;
     float sumPublishedOffsets (int parameterIndex) const noexcept;
     float getPublishedOffset (const juce::String& parameterId) const;
     void clearOffsetTable() noexcept;
@@ -256,6 +257,18 @@ private:
     std::atomic<uint32_t> spareSnapshot { 2 };
 
     std::map<int, std::shared_ptr<HistoryRing>> historyRings;
+
+    // The last evaluated chunk, so that sources adopted at its publication can run it too.
+    // Audio thread only.
+    struct ChunkTiming
+    {
+        int numSamples = 0;
+        double sampleRate = 0.0;
+        double bpm = 0.0;
+        double startBeats = 0.0;
+        double beatsPerSample = 0.0;
+    };
+    ChunkTiming lastChunk;
 
     // Transport of the evaluation: audio thread only (and reset while audio is stopped).
     double lastPpqPosition = -1.0;

@@ -100,6 +100,8 @@ void ModulationMatrix::evaluateSubBlock (int numSamples, double sampleRate, doub
         source->producedNonFiniteValue = false;
     }
 
+    lastChunk = {};
+
     if (! (sampleRate > 0.0) || numSamples <= 0)
         return;
 
@@ -127,6 +129,7 @@ void ModulationMatrix::evaluateSubBlock (int numSamples, double sampleRate, doub
         lastPpqPosition = ppqPosition + chunkBeats;
     }
 
+    lastChunk = { numSamples, sampleRate, bpm, startBeats, beatsPerSample };
     const auto numSources = (int) snapshot.sources.size();
 
     for (int position = 0; position < numSources; ++position)
@@ -135,6 +138,33 @@ void ModulationMatrix::evaluateSubBlock (int numSamples, double sampleRate, doub
 
         if (sourceIndex >= 0 && sourceIndex < numSources)
             runSource (snapshot, sourceIndex, numSamples, sampleRate, bpm, startBeats, beatsPerSample);
+    }
+}
+
+void ModulationMatrix::runSourcesWithoutValues (const RoutingSnapshot& snapshot) noexcept
+{
+    // audio thread: no locks, no allocation
+    if (lastChunk.numSamples <= 0)
+        return;
+
+    const auto numSources = (int) snapshot.sources.size();
+
+    for (const auto& source : snapshot.sources)
+    {
+        if (! source->hasProducedValues)
+        {
+            source->clearParameterModulation();
+            source->rollBlock();
+            source->producedNonFiniteValue = false;
+        }
+    }
+
+    for (int position = 0; position < numSources; ++position)
+    {
+        const auto sourceIndex = position < (int) snapshot.processingOrder.size() ? snapshot.processingOrder[(size_t) position] : position;
+
+        if (sourceIndex >= 0 && sourceIndex < numSources && ! snapshot.sources[(size_t) sourceIndex]->hasProducedValues)
+            runSource (snapshot, sourceIndex, lastChunk.numSamples, lastChunk.sampleRate, lastChunk.bpm, lastChunk.startBeats, lastChunk.beatsPerSample);
     }
 }
 
@@ -156,6 +186,12 @@ void ModulationMatrix::runSource (const RoutingSnapshot& snapshot,
 
     const auto runSamples = [&] (int count)
     {
+        if (count > 0)
+            source.hasProducedValues = true;
+
+        // Summed locally: the shared sum is an atomic the editor may read.
+        auto sum = source.blockSum.load();
+
         for (int i = 0; i < count; ++i)
         {
             auto value = source.getNextValue (sampleRate, bpm, position);
@@ -169,7 +205,7 @@ void ModulationMatrix::runSource (const RoutingSnapshot& snapshot,
             }
 
             source.blockCount += 1;
-            source.blockSum += value;
+            sum += value;
 
             if (ring != nullptr)
             {
@@ -179,6 +215,8 @@ void ModulationMatrix::runSource (const RoutingSnapshot& snapshot,
 
             position += beatsPerSample;
         }
+
+        source.blockSum = sum;
     };
 
     if (sourceMetaTargets.empty())
@@ -248,6 +286,10 @@ void ModulationMatrix::publishOffsets() noexcept
         // editing side filled; release to hand back the one this thread stops reading.
         const auto handedOver = spareSnapshot.exchange ((uint32_t) activeSnapshotIndex, std::memory_order_acq_rel);
         activeSnapshotIndex = (int) (handedOver & snapshotIndexMask);
+
+        // Sources new to this routing (a loaded state, an added source) have not run the chunk
+        // being published: they run it now, so that only computed values are published.
+        runSourcesWithoutValues (routingSnapshots[(size_t) activeSnapshotIndex]);
     }
 
     const auto& snapshot = routingSnapshots[(size_t) activeSnapshotIndex];
@@ -261,7 +303,8 @@ void ModulationMatrix::publishOffsets() noexcept
     {
         const auto& owner = *snapshot.targetOwners[(size_t) row];
 
-        if (! owner.isEnabled())
+        // A source adopted with this routing that has not run yet waits like a disabled one.
+        if (! owner.isEnabled() || ! owner.hasProducedValues)
             continue;
 
         mask |= (uint16_t) (1u << row);
@@ -292,6 +335,10 @@ void ModulationMatrix::publishOffsets() noexcept
                 if (modulatorIndex >= 0 && modulatorIndex < numSources)
                 {
                     const auto& depthModulator = *snapshot.sources[(size_t) modulatorIndex];
+
+                    // Nor does one that has no value yet: the target waits for it.
+                    if (! depthModulator.hasProducedValues)
+                        continue;
 
                     if (depthModulator.isEnabled() && ! depthModulator.producedNonFiniteValue)
                         depth = depthModulator.getCurrentAverage() * target.depthModAmount * target.depth;

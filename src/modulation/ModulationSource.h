@@ -249,16 +249,23 @@ public:
     /** False makes the source produce 0 and contribute no modulation; the editor flips it. */
     RelaxedAtomic<bool> enabled { true };
 
-    /** Sum and count of the values of the current (sub-)block; audio thread only. */
-    float blockSum = 0.0f;
+    /** Sum and count of the values of the current (sub-)block; written by the matrix on the
+            audio thread, the sum also read by the editor. */
+    RelaxedAtomic<float> blockSum { 0.0f };
     int blockCount = 0;
 
-    /** Average of the previous (sub-)block; audio thread only. */
-    float previousBlockAverage = 0.5f;
+    /** Average of the previous (sub-)block; written by the matrix on the audio thread, read by
+            the editor. */
+    RelaxedAtomic<float> previousBlockAverage { 0.5f };
 
     /** Set by the matrix when the source produced a NaN or infinity in the current chunk; such
             a chunk contributes nothing. Audio thread only. */
     bool producedNonFiniteValue = false;
+
+    /** Set by the matrix once the source has produced a value. A source handed over in a new
+            routing (a loaded state) has none before its first chunk, and publishes nothing until
+            then instead of a made-up 0. Audio thread only. */
+    bool hasProducedValues = false;
 
 protected:
     /** Accumulator helpers for kinds with meta settings; slots follow the kind's table rows. */

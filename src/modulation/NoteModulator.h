@@ -87,7 +87,7 @@ public:
 
 private:
     int noteVelocity = 0;
-    bool gate = false;
+    RelaxedAtomic<bool> gate { false }; // read by the editor
     std::atomic<int> heldNoteCount { 0 };
 
 public:
@@ -95,7 +95,7 @@ public:
     RelaxedAtomic<float> pitchTarget { restingPitch };
 
 private:
-    float glidedPitch = restingPitch;
+    RelaxedAtomic<float> glidedPitch { restingPitch }; // read by the editor
     RelaxedAtomic<float> glideCoefficient { 1.0f };
 
 public:

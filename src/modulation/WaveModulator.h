@@ -88,9 +88,9 @@ public:
 private:
     float computeShapedValue (float phaseWithOffset) noexcept;
 
-    // Running state (audio thread only).
+    // Running state: written by the audio thread only; the phase is also read by the editor.
     double storedSampleRate = 0.0; // 0: not yet prepared
-    double phase = 0.0;
+    RelaxedAtomic<double> phase { 0.0 };
     int64_t sampleCounter = 0;
     double anchorPhase = 0.0;
     double lastRate = 0.0;
@@ -105,14 +105,14 @@ private:
 
 public:
     //==============================================================================
-    // Values in effect, written by prepareBlock; the editor reads the effective* ones.
-    int waveformInEffect = defaultWaveform;
+    // Values in effect, written by prepareBlock; the editor's graphs read them.
+    RelaxedAtomic<int> waveformInEffect { defaultWaveform };
     RelaxedAtomic<float> effectivePhaseOffset { defaultPhaseOffset };
-    bool tempoSyncInEffect = false;
-    float divisionInBeats = 1.0f;
+    RelaxedAtomic<bool> tempoSyncInEffect { false };
+    RelaxedAtomic<float> divisionInBeats { 1.0f };
     RelaxedAtomic<float> effectiveRateHz { defaultRateHz };
-    double secondsPerBeat = 0.5;
-    int retriggerModeInEffect = 0;
+    RelaxedAtomic<double> secondsPerBeat { 0.5 };
+    RelaxedAtomic<int> retriggerModeInEffect { 0 };
     RelaxedAtomic<float> effectiveTension { defaultTension };
     RelaxedAtomic<float> effectiveSkew { defaultSkew };
 

@@ -1,4 +1,6 @@
 #include "MatrixTestFixture.h"
+#include "modulation/NoteModulator.h"
+#include "modulation/WaveModulator.h"
 
 #include <cmath>
 
@@ -12,8 +14,9 @@ constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 } // namespace
 
-// A routing change reaches the audio thread at the publication that ends the next chunk, so
-// tests run one block to adopt it before the block they measure.
+// A routing change reaches the audio thread at the publication that ends the next chunk (which
+// runs new sources for that chunk first), so tests run one block to adopt it before the block
+// they measure.
 class MatrixEvaluation : public MatrixTest
 {
 protected:
@@ -151,7 +154,7 @@ TEST_F (MatrixEvaluation, FirstChunkMixesWithTheStartingAverage)
     const auto driven = addConstant (ModulatorType::adhsr, 0.5f);
     const auto driver = addConstant (ModulatorType::noise, 0.9f);
     ASSERT_TRUE (matrix.addMetaTarget (driver, driven, "sustain", 1.0f));
-    runSettled(); // the driver's first chunk is the second block
+    runBlock (512); // the publication that adopts the routing runs the driver's first chunk
 
     // The very first sub-step meets the starting previous average of 0.5.
     const auto firstMean = (0.9f + 0.5f) / 2.0f;
@@ -270,12 +273,13 @@ TEST_F (MatrixEvaluation, LongBlockIsEvaluatedInChunksLikeShortBlocks)
     EXPECT_EQ (longBlocks.matrix.getModulationOffset ("mix"), shortBlocks.matrix.getModulationOffset ("mix"));
     EXPECT_EQ (longBlocks.matrix.getModulationOffset ("drive"), shortBlocks.matrix.getModulationOffset ("drive"));
 
-    // The published offset is the last chunk's average: 464 values of the 37-step ramp.
-    // The first block only adopted the routing; the ramp started with the long block.
+    // The published offset is the last chunk's average: 464 values of the 37-step ramp. The
+    // publication that adopted the routing ran the first block's 100 samples, so the ramp is that
+    // far on.
     double sum = 0.0;
 
     for (int i = 1536; i < 2000; ++i)
-        sum += (float) (i % 37) / 36.0f;
+        sum += (float) ((100 + i) % 37) / 36.0f;
 
     EXPECT_NEAR (longBlocks.matrix.getModulationOffset ("mix"), (sum / 464.0 - 0.5) * 0.7, 1.0e-5);
 }
@@ -283,7 +287,7 @@ TEST_F (MatrixEvaluation, LongBlockIsEvaluatedInChunksLikeShortBlocks)
 TEST_F (MatrixEvaluation, TransportJumpsClearTheHistory)
 {
     const auto id = addConstant (ModulatorType::wave, 0.7f);
-    runBlock (512); // adopts; the source runs from the next chunk
+    runBlock (512); // adopts; the new source runs that chunk at the adoption
 
     // 512 samples at 120 bpm and 48 kHz cover 0.0213 beats: 10.01 is within reach, 2 is a jump.
     matrix.evaluateSubBlock (512, sampleRate, bpm, 10.0, true);
@@ -509,4 +513,59 @@ TEST_F (MatrixEvaluation, AudioThreadAdoptsTheNewestOfSeveralHandOvers)
     // Nothing new is waiting: further blocks keep it.
     runBlock (512);
     EXPECT_NEAR (modulatedNormalised ("mix"), 0.4f, 1.0e-6f);
+}
+
+// A loaded state hands over sources that have not run yet. Publishing their empty average (0)
+// would pull every bipolar target down by half its depth for a chunk.
+TEST (MatrixStateLoad, ALoadDuringAudioShowsNoJumpAtTheFirstChunk)
+{
+    ParameterHostProcessor host;
+    ModulationMatrix matrix { host.store };
+    matrix.prepareToPlay (MatrixRig::sampleRate, 512);
+    matrix.reset();
+
+    // A note source resting in the middle of its range (0.5) and a slow wave, both bipolar.
+    const auto noteId = matrix.addModulator (ModulatorType::note);
+    const auto waveId = matrix.addModulator (ModulatorType::wave);
+    {
+        const juce::ScopedLock sl (matrix.getLock());
+        auto& note = static_cast<Modulation::NoteModulator&> (*matrix.getModulator (noteId));
+        note.noteHighRange = 120;
+        note.pitchTarget = note.mapNoteToRange (note.currentNote);
+        static_cast<Modulation::WaveModulator&> (*matrix.getModulator (waveId)).rateHz = 0.5f;
+    }
+    ASSERT_TRUE (matrix.addTarget (noteId, "mix", 0.8f));
+    ASSERT_TRUE (matrix.addTarget (waveId, "drive", 0.8f));
+
+    juce::ValueTree saved ("Parameters");
+    matrix.saveToValueTree (saved);
+
+    const auto offsets = [&]
+    { return std::pair { matrix.getModulationOffset ("mix"), matrix.getModulationOffset ("drive") }; };
+    double ppq = 0.0;
+    const auto runChunk = [&]
+    {
+        matrix.evaluateSubBlock (256, MatrixRig::sampleRate, MatrixRig::bpm, ppq, true);
+        matrix.publishOffsets();
+        ppq += 256.0 * MatrixRig::bpm / 60.0 / MatrixRig::sampleRate;
+    };
+
+    for (int chunk = 0; chunk < 8; ++chunk)
+        runChunk();
+
+    auto before = offsets();
+    EXPECT_NEAR (before.first, 0.0f, 1.0e-4f);
+
+    // Loaded between two chunks, as the host's state thread may; the routing is adopted at the
+    // next publication. Every chunk from then on stays where the modulation was.
+    matrix.loadFromValueTree (saved);
+
+    for (int chunk = 0; chunk < 4; ++chunk)
+    {
+        runChunk();
+        const auto after = offsets();
+        EXPECT_NEAR (after.first, 0.0f, 1.0e-4f) << "chunk " << chunk;
+        EXPECT_NEAR (after.second, before.second, 0.02f) << "chunk " << chunk;
+        before = after;
+    }
 }
