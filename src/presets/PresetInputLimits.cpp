@@ -26,12 +26,7 @@ bool PresetInputLimits::readText (const juce::File& file, juce::String& text)
 
 juce::var PresetInputLimits::parseJson (const juce::String& text)
 {
-    const auto shape = measureJson (text);
-
-    if (! shape.wellFormed || shape.depth > maxJsonDepth || shape.integerDigits > maxIntegerDigits || shape.exponentDigits > maxExponentDigits)
-        return {};
-
-    return juce::JSON::parse (text);
+    return measureJson (text).isAcceptable() ? juce::JSON::parse (text) : juce::var();
 }
 
 bool PresetInputLimits::isAcceptableXml (const juce::String& text)

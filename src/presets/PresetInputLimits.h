@@ -38,6 +38,12 @@ struct PresetInputLimits
         int integerDigits = 0; // longest run of digits gathered into an integer
         int exponentDigits = 0; // longest exponent, without its leading zeros
         bool wellFormed = false; // the parser would accept the text and every number was measured
+
+        /** Well-formed and within every limit: safe to hand to the parser. */
+        bool isAcceptable() const noexcept
+        {
+            return wellFormed && depth <= maxJsonDepth && integerDigits <= maxIntegerDigits && exponentDigits <= maxExponentDigits;
+        }
     };
 
     /** The shape of JSON text as juce::JSON::parse reads it (string values in either quote, text
