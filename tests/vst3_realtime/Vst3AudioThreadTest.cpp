@@ -350,6 +350,7 @@ struct Scenario
 {
     double sampleRate;
     int blockSize;
+    bool sidechain;
 };
 
 // Blocks per oversampling setting: enough for fades and switches at the smallest blocks, a few
@@ -368,7 +369,7 @@ class Vst3AudioThread : public ::testing::TestWithParam<Scenario>
 TEST_P (Vst3AudioThread, ProcessCallsNeitherAllocateNorTakeForeignLocks)
 {
     const auto scenario = GetParam();
-    WrapperHost host (scenario.sampleRate, scenario.blockSize, Set::stereo(), (juce::int64) scenario.sampleRate + scenario.blockSize);
+    WrapperHost host (scenario.sampleRate, scenario.blockSize, scenario.sidechain ? Set::stereo() : Set::disabled(), (juce::int64) scenario.sampleRate + scenario.blockSize);
     const auto error = host.load();
     ASSERT_TRUE (error.isEmpty()) << error;
     ASSERT_EQ (host.numParameters(), 100);
@@ -415,7 +416,7 @@ TEST_P (Vst3AudioThread, ProcessCallsNeitherAllocateNorTakeForeignLocks)
                     runMessageLoop (1);
             }
             tally.expectClean (stage);
-            std::cout << scenario.sampleRate << " Hz, " << scenario.blockSize << " samples, " << stage << ": " << tally.describe();
+            std::cout << scenario.sampleRate << " Hz, " << scenario.blockSize << " samples, sidechain " << (scenario.sidechain ? "on" : "off") << ", " << stage << ": " << tally.describe();
         }
     }
 
@@ -433,10 +434,11 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes,
                                                    std::vector<Scenario> scenarios;
                                                    for (const double rate : { 44100.0, 48000.0, 96000.0 })
                                                        for (const int blockSize : { 1, 64, 512, 4096 })
-                                                           scenarios.push_back ({ rate, blockSize });
+                                                           for (const bool sidechain : { true, false })
+                                                               scenarios.push_back ({ rate, blockSize, sidechain });
                                                    return scenarios; }()),
                           [] (const ::testing::TestParamInfo<Scenario>& paramInfo)
-                          { return std::to_string ((int) paramInfo.param.sampleRate) + "Hz_" + std::to_string (paramInfo.param.blockSize) + "Samples"; });
+                          { return std::to_string ((int) paramInfo.param.sampleRate) + "Hz_" + std::to_string (paramInfo.param.blockSize) + "Samples" + (paramInfo.param.sidechain ? "" : "_NoSidechain"); });
 
 namespace
 {
