@@ -36,8 +36,11 @@ struct BlockCalls
 };
 
 // Totals over a stage, with the stacks of the first offending block for the failure message.
+// Naming the frames takes a while, so a test names them once: later stages only count.
 struct Tally
 {
+    static inline bool violationDescribed = false;
+
     int blocks = 0, allocations = 0, releases = 0, locks = 0;
     int blocksWithForeignLocks = 0, blocksWithoutCallbackLock = 0;
     std::string firstViolation;
@@ -54,8 +57,11 @@ struct Tally
             ++blocksWithForeignLocks;
         if (calls.locks < callbackLocksPerBlock)
             ++blocksWithoutCallbackLock;
-        if ((calls.allocations + calls.releases > 0 || foreignLocks) && firstViolation.empty())
+        if ((calls.allocations + calls.releases > 0 || foreignLocks) && ! violationDescribed)
+        {
             firstViolation = "first offending block:\n" + RealtimeGuard::describeViolations();
+            violationDescribed = true;
+        }
     }
 
     std::string describe() const
@@ -363,6 +369,8 @@ constexpr int numOversamplingFactors = 5;
 
 class Vst3AudioThread : public ::testing::TestWithParam<Scenario>
 {
+protected:
+    void SetUp() override { Tally::violationDescribed = false; }
 };
 } // namespace
 
@@ -466,6 +474,8 @@ struct SidechainCase
 
 class Vst3Sidechain : public ::testing::TestWithParam<SidechainCase>
 {
+protected:
+    void SetUp() override { Tally::violationDescribed = false; }
 };
 } // namespace
 
