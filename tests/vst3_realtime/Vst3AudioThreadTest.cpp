@@ -179,6 +179,7 @@ public:
         bool varyLength = false;
         float mainLevel = -1.0f; // negative: random noise levels
         float sidechainLevel = -1.0f;
+        bool sidechainInLastChannelOnly = false; // the host's last channel of the bus, the rest silent
     };
 
     // One host block: the process call runs armed on the audio thread. What it did is added to
@@ -276,13 +277,15 @@ private:
 
     void fillInput (int numSamples, const BlockSettings& settings)
     {
-        auto fill = [&] (int bus, float level)
+        auto fill = [&] (int bus, float level, bool lastChannelOnly = false)
         {
-            for (int c = 0; c < call->inputs.numChannels (bus); ++c)
+            const int numChannels = call->inputs.numChannels (bus);
+            for (int c = 0; c < numChannels; ++c)
             {
                 auto* samples = call->inputs.channel (bus, c);
+                const float channelLevel = lastChannelOnly && c < numChannels - 1 ? 0.0f : level;
                 for (int i = 0; i < numSamples; ++i)
-                    samples[i] = level * (random.nextFloat() * 2.0f - 1.0f);
+                    samples[i] = channelLevel * (random.nextFloat() * 2.0f - 1.0f);
             }
         };
 
@@ -301,7 +304,7 @@ private:
         {
             fill (0, 0.05f + random.nextFloat());
         }
-        fill (1, settings.sidechainLevel >= 0.0f ? settings.sidechainLevel : random.nextFloat());
+        fill (1, settings.sidechainLevel >= 0.0f ? settings.sidechainLevel : random.nextFloat(), settings.sidechainInLastChannelOnly);
     }
 
     // Playing with tempo changes, stopping and starting now and then.
@@ -450,13 +453,14 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes,
 
 namespace
 {
-// An envelope follower on the sidechain that raises the input gain with the sidechain's level.
+// An envelope follower on the sidechain, 24 dB up, that raises the input gain with the
+// sidechain's level.
 juce::ValueTree stateFollowingTheSidechain()
 {
     juce::ValueTree state ("Parameters");
     juce::ValueTree modulators ("Modulators");
     juce::ValueTree envelope ("Modulator");
-    envelope.setProperty ("ID", 0, nullptr).setProperty ("Type", 2, nullptr).setProperty ("Source", 0, nullptr);
+    envelope.setProperty ("ID", 0, nullptr).setProperty ("Type", 2, nullptr).setProperty ("Source", 0, nullptr).setProperty ("GainDb", 24.0, nullptr);
     juce::ValueTree targets ("Targets");
     targets.appendChild (juce::ValueTree ("Target").setProperty ("ParameterID", "inputGain", nullptr).setProperty ("Depth", 1.0, nullptr), nullptr);
     envelope.appendChild (targets, nullptr);
@@ -479,9 +483,9 @@ protected:
 };
 } // namespace
 
-// A quiet steady input with the sidechain silent in one run and loud in another: the follower
-// must hear the loud sidechain on every enabled layout (the input gain rises) and nothing of the
-// buffers a host still hands for a disabled bus.
+// A quiet steady input with the sidechain silent in one run and loud in its last channel in
+// another: the follower must hear every channel of the sidechain on every enabled layout (the
+// input gain rises) and nothing of the buffers a host still hands for a disabled bus.
 TEST_P (Vst3Sidechain, EveryLayoutIsFollowedWithoutAllocating)
 {
     const auto sidechainCase = GetParam();
@@ -499,6 +503,7 @@ TEST_P (Vst3Sidechain, EveryLayoutIsFollowedWithoutAllocating)
         settings.notes = false;
         settings.mainLevel = 0.05f;
         settings.sidechainLevel = loud == 1 ? 0.7f : 0.0f;
+        settings.sidechainInLastChannelOnly = true;
         for (int block = 0; block < warmUpBlocks; ++block)
             host.render (settings);
 
