@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
 // The plug-in's process call, through the VST3 wrapper compiled into the bundle, must neither
 // allocate nor release memory, and take no lock but JUCE's own uncontended ones: the callback lock
-// around every block and the listener lock of each parameter a block changes. The host side is
+// around every block and the listener locks of each parameter a block changes. The host side is
 // played by this program with fixed-capacity queues, so everything counted is the plug-in's.
 
 namespace
@@ -159,7 +160,7 @@ public:
     int numParameters() const { return (int) parameters.size(); }
     int latency() const { return instance->getLatencySamples(); }
 
-    // Queues a plain value for a parameter, delivered inside the next block.
+    // Queues a normalised value for a parameter, delivered inside the next block.
     void queue (const juce::String& name, float normalisedValue)
     {
         for (auto& parameter : parameters)
