@@ -268,7 +268,8 @@ private:
     }
 
     // A few notes in most blocks; now and then a dense block, as a chord dump or a MIDI file's
-    // first beat brings.
+    // first beat brings. JUCE's wrapper reserves 2048 bytes for a block's MIDI when it prepares,
+    // about 227 notes: a denser block still makes it grow once (one reallocation, then never again).
     void addNotes (int numSamples)
     {
         const int count = random.nextInt (16) == 0 ? 200 : random.nextInt (4);
