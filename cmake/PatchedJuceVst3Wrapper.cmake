@@ -4,8 +4,8 @@
 # Later JUCE releases take a reference there. Debian's JUCE stays as installed: the build keeps a
 # copy of that one header with the reference, and the VST3 wrapper finds the copy first.
 #
-# A JUCE whose header no longer holds the expected line stops the configure step (and the build),
-# so an update can never drop the change unnoticed.
+# A JUCE whose header holds neither the copy nor the reference stops the configure step (and the
+# build), so an update can never drop the change unnoticed.
 
 # Writes `patched`: `original` with the copy made a reference. With `always_write`, touches it
 # even when unchanged, so the build sees it as up to date.
@@ -16,14 +16,21 @@ function(nuvex_write_patched_vst3_common original patched always_write)
     file(READ "${original}" text)
     string(FIND "${text}" "${copied_line}" first)
     string(FIND "${text}" "${copied_line}" last REVERSE)
-    if(first EQUAL -1 OR NOT first EQUAL last)
+    string(FIND "${text}" "${referenced_line}" referenced)
+    if(first EQUAL -1 AND NOT referenced EQUAL -1)
+        # A JUCE that already takes the reference: the copy is its header unchanged.
+        message(STATUS "${original} already takes the channel mapping by reference: not patched")
+        set(text_is_fixed TRUE)
+    elseif(first EQUAL -1 OR NOT first EQUAL last)
         message(FATAL_ERROR
             "${original} does not hold the line the build patches exactly once:\n"
             "${copied_line}\n"
             "Check whether this JUCE still copies the channel mapping on every VST3 process call, "
             "then update or drop cmake/PatchedJuceVst3Wrapper.cmake.")
     endif()
-    string(REPLACE "${copied_line}" "${referenced_line}" text "${text}")
+    if(NOT text_is_fixed)
+        string(REPLACE "${copied_line}" "${referenced_line}" text "${text}")
+    endif()
 
     set(previous "")
     if(EXISTS "${patched}")

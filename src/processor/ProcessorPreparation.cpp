@@ -145,7 +145,9 @@ void NuvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpect
 
     dryBuffer.setSize (channels, blockCapacity);
     dryBuffer.clear();
-    sidechainCopy.setSize (2, blockCapacity);
+    // Every channel of the sidechain reaches the envelope followers, whatever its layout (a host
+    // changes layouts only between preparations).
+    sidechainCopy.setSize (juce::jmax (2, getChannelCountOfBus (true, 1)), blockCapacity);
     sidechainCopy.clear();
     lastOutputSample = {};
     stopRampRemaining = 0;

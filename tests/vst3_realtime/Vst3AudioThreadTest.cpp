@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
 // The plug-in's process call, through the VST3 wrapper compiled into the bundle, must neither
 // allocate nor release memory, and take no lock but JUCE's own uncontended ones: the callback lock
-// around every block and the listener lock of each parameter a block changes. The host side is
+// around every block and the listener locks of each parameter a block changes. The host side is
 // played by this program with fixed-capacity queues, so everything counted is the plug-in's.
 
 namespace
@@ -36,8 +37,11 @@ struct BlockCalls
 };
 
 // Totals over a stage, with the stacks of the first offending block for the failure message.
+// Naming the frames takes a while, so a test names them once: later stages only count.
 struct Tally
 {
+    static inline bool violationDescribed = false;
+
     int blocks = 0, allocations = 0, releases = 0, locks = 0;
     int blocksWithForeignLocks = 0, blocksWithoutCallbackLock = 0;
     std::string firstViolation;
@@ -54,8 +58,11 @@ struct Tally
             ++blocksWithForeignLocks;
         if (calls.locks < callbackLocksPerBlock)
             ++blocksWithoutCallbackLock;
-        if ((calls.allocations + calls.releases > 0 || foreignLocks) && firstViolation.empty())
+        if ((calls.allocations + calls.releases > 0 || foreignLocks) && ! violationDescribed)
+        {
             firstViolation = "first offending block:\n" + RealtimeGuard::describeViolations();
+            violationDescribed = true;
+        }
     }
 
     std::string describe() const
@@ -153,7 +160,7 @@ public:
     int numParameters() const { return (int) parameters.size(); }
     int latency() const { return instance->getLatencySamples(); }
 
-    // Queues a plain value for a parameter, delivered inside the next block.
+    // Queues a normalised value for a parameter, delivered inside the next block.
     void queue (const juce::String& name, float normalisedValue)
     {
         for (auto& parameter : parameters)
@@ -173,6 +180,7 @@ public:
         bool varyLength = false;
         float mainLevel = -1.0f; // negative: random noise levels
         float sidechainLevel = -1.0f;
+        bool sidechainInLastChannelOnly = false; // the host's last channel of the bus, the rest silent
     };
 
     // One host block: the process call runs armed on the audio thread. What it did is added to
@@ -260,7 +268,8 @@ private:
     }
 
     // A few notes in most blocks; now and then a dense block, as a chord dump or a MIDI file's
-    // first beat brings.
+    // first beat brings. JUCE's wrapper reserves 2048 bytes for a block's MIDI when it prepares,
+    // about 227 notes: a denser block still makes it grow once (one reallocation, then never again).
     void addNotes (int numSamples)
     {
         const int count = random.nextInt (16) == 0 ? 200 : random.nextInt (4);
@@ -270,13 +279,15 @@ private:
 
     void fillInput (int numSamples, const BlockSettings& settings)
     {
-        auto fill = [&] (int bus, float level)
+        auto fill = [&] (int bus, float level, bool lastChannelOnly = false)
         {
-            for (int c = 0; c < call->inputs.numChannels (bus); ++c)
+            const int numChannels = call->inputs.numChannels (bus);
+            for (int c = 0; c < numChannels; ++c)
             {
                 auto* samples = call->inputs.channel (bus, c);
+                const float channelLevel = lastChannelOnly && c < numChannels - 1 ? 0.0f : level;
                 for (int i = 0; i < numSamples; ++i)
-                    samples[i] = level * (random.nextFloat() * 2.0f - 1.0f);
+                    samples[i] = channelLevel * (random.nextFloat() * 2.0f - 1.0f);
             }
         };
 
@@ -295,7 +306,7 @@ private:
         {
             fill (0, 0.05f + random.nextFloat());
         }
-        fill (1, settings.sidechainLevel >= 0.0f ? settings.sidechainLevel : random.nextFloat());
+        fill (1, settings.sidechainLevel >= 0.0f ? settings.sidechainLevel : random.nextFloat(), settings.sidechainInLastChannelOnly);
     }
 
     // Playing with tempo changes, stopping and starting now and then.
@@ -350,6 +361,7 @@ struct Scenario
 {
     double sampleRate;
     int blockSize;
+    bool sidechain;
 };
 
 // Blocks per oversampling setting: enough for fades and switches at the smallest blocks, a few
@@ -362,13 +374,15 @@ constexpr int numOversamplingFactors = 5;
 
 class Vst3AudioThread : public ::testing::TestWithParam<Scenario>
 {
+protected:
+    void SetUp() override { Tally::violationDescribed = false; }
 };
 } // namespace
 
 TEST_P (Vst3AudioThread, ProcessCallsNeitherAllocateNorTakeForeignLocks)
 {
     const auto scenario = GetParam();
-    WrapperHost host (scenario.sampleRate, scenario.blockSize, Set::stereo(), (juce::int64) scenario.sampleRate + scenario.blockSize);
+    WrapperHost host (scenario.sampleRate, scenario.blockSize, scenario.sidechain ? Set::stereo() : Set::disabled(), (juce::int64) scenario.sampleRate + scenario.blockSize);
     const auto error = host.load();
     ASSERT_TRUE (error.isEmpty()) << error;
     ASSERT_EQ (host.numParameters(), 100);
@@ -415,7 +429,7 @@ TEST_P (Vst3AudioThread, ProcessCallsNeitherAllocateNorTakeForeignLocks)
                     runMessageLoop (1);
             }
             tally.expectClean (stage);
-            std::cout << scenario.sampleRate << " Hz, " << scenario.blockSize << " samples, " << stage << ": " << tally.describe();
+            std::cout << scenario.sampleRate << " Hz, " << scenario.blockSize << " samples, sidechain " << (scenario.sidechain ? "on" : "off") << ", " << stage << ": " << tally.describe();
         }
     }
 
@@ -433,20 +447,22 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes,
                                                    std::vector<Scenario> scenarios;
                                                    for (const double rate : { 44100.0, 48000.0, 96000.0 })
                                                        for (const int blockSize : { 1, 64, 512, 4096 })
-                                                           scenarios.push_back ({ rate, blockSize });
+                                                           for (const bool sidechain : { true, false })
+                                                               scenarios.push_back ({ rate, blockSize, sidechain });
                                                    return scenarios; }()),
                           [] (const ::testing::TestParamInfo<Scenario>& paramInfo)
-                          { return std::to_string ((int) paramInfo.param.sampleRate) + "Hz_" + std::to_string (paramInfo.param.blockSize) + "Samples"; });
+                          { return std::to_string ((int) paramInfo.param.sampleRate) + "Hz_" + std::to_string (paramInfo.param.blockSize) + "Samples" + (paramInfo.param.sidechain ? "" : "_NoSidechain"); });
 
 namespace
 {
-// An envelope follower on the sidechain that raises the input gain with the sidechain's level.
+// An envelope follower on the sidechain, 24 dB up, that raises the input gain with the
+// sidechain's level.
 juce::ValueTree stateFollowingTheSidechain()
 {
     juce::ValueTree state ("Parameters");
     juce::ValueTree modulators ("Modulators");
     juce::ValueTree envelope ("Modulator");
-    envelope.setProperty ("ID", 0, nullptr).setProperty ("Type", 2, nullptr).setProperty ("Source", 0, nullptr);
+    envelope.setProperty ("ID", 0, nullptr).setProperty ("Type", 2, nullptr).setProperty ("Source", 0, nullptr).setProperty ("GainDb", 24.0, nullptr);
     juce::ValueTree targets ("Targets");
     targets.appendChild (juce::ValueTree ("Target").setProperty ("ParameterID", "inputGain", nullptr).setProperty ("Depth", 1.0, nullptr), nullptr);
     envelope.appendChild (targets, nullptr);
@@ -464,12 +480,14 @@ struct SidechainCase
 
 class Vst3Sidechain : public ::testing::TestWithParam<SidechainCase>
 {
+protected:
+    void SetUp() override { Tally::violationDescribed = false; }
 };
 } // namespace
 
-// A quiet steady input with the sidechain silent in one run and loud in another: the follower
-// must hear the loud sidechain on every enabled layout (the input gain rises) and nothing of the
-// buffers a host still hands for a disabled bus.
+// A quiet steady input with the sidechain silent in one run and loud in its last channel in
+// another: the follower must hear every channel of the sidechain on every enabled layout (the
+// input gain rises) and nothing of the buffers a host still hands for a disabled bus.
 TEST_P (Vst3Sidechain, EveryLayoutIsFollowedWithoutAllocating)
 {
     const auto sidechainCase = GetParam();
@@ -487,6 +505,7 @@ TEST_P (Vst3Sidechain, EveryLayoutIsFollowedWithoutAllocating)
         settings.notes = false;
         settings.mainLevel = 0.05f;
         settings.sidechainLevel = loud == 1 ? 0.7f : 0.0f;
+        settings.sidechainInLastChannelOnly = true;
         for (int block = 0; block < warmUpBlocks; ++block)
             host.render (settings);
 
