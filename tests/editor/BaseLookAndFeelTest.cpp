@@ -234,3 +234,31 @@ TEST (BaseLookAndFeel, LinearBarHasNoTextBox)
     rotary.setSize (100, 100);
     EXPECT_FALSE (lookAndFeel.getSliderLayout (rotary).textBoxBounds.isEmpty()) << "other styles keep theirs";
 }
+
+TEST (BaseLookAndFeel, BorderFollowsUiScaleWithinOneToEightPixels)
+{
+    struct Case
+    {
+        float scale;
+        int firstClearColumn; // -1: none
+        int firstFilledColumn;
+    };
+    // T = 1 at 0.1 (inset 0.5), 3 at 1 (inset 1.5), 8 at 4 (12 limited, inset 4).
+    const Case cases[] = { { 0.1f, -1, 1 }, { 1.0f, 0, 2 }, { 4.0f, 3, 5 } };
+    for (const auto& c : cases)
+    {
+        NuvexTest::ScopedUiScale scale (c.scale);
+        NuvexLookAndFeel lookAndFeel;
+        juce::Image image (juce::Image::ARGB, 200, 80, true);
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawPopupMenuBackground (g, image.getWidth(), image.getHeight());
+        }
+        NuvexTest::writeScreenshot (image, "BaseLookAndFeel_popupBackground_" + juce::String (c.scale));
+        if (c.firstClearColumn >= 0)
+        {
+            EXPECT_EQ (image.getPixelAt (c.firstClearColumn, 40).getAlpha(), 0) << "scale " << c.scale;
+        }
+        EXPECT_EQ (image.getPixelAt (c.firstFilledColumn, 40).getAlpha(), 255) << "scale " << c.scale;
+    }
+}
