@@ -1,3 +1,4 @@
+#include "editor/ContextMenuDismissingComboBox.h"
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/TooltipPlacement.h"
 #include "editor/support/ScopedUiScale.h"
@@ -261,4 +262,35 @@ TEST (BaseLookAndFeel, BorderFollowsUiScaleWithinOneToEightPixels)
         }
         EXPECT_EQ (image.getPixelAt (c.firstFilledColumn, 40).getAlpha(), 255) << "scale " << c.scale;
     }
+}
+
+TEST (BaseLookAndFeel, ComboBoxTextAndArrow)
+{
+    NuvexTest::ScopedUiScale scale (1.0f);
+    NuvexLookAndFeel lookAndFeel;
+    lookAndFeel.setAccentColor (juce::Colour (0xffff8000));
+    Nuvex::ContextMenuDismissingComboBox box;
+    box.setLookAndFeel (&lookAndFeel);
+    box.addItem ("Low-Pass", 1);
+    box.setSelectedId (1, juce::dontSendNotification);
+    box.setSize (200, 36);
+
+    const auto image = NuvexTest::snapshotOf (box);
+    NuvexTest::writeScreenshot (image, "BaseLookAndFeel_comboBox");
+    // The arrow's triangle spans x 173..188 around the middle row.
+    EXPECT_EQ (image.getPixelAt (180, 17).getARGB(), 0xffff8000);
+    EXPECT_LT (image.getPixelAt (150, 17).getBrightness(), 0.2f) << "the box body beside the text";
+
+    // The label sits 23.75 units in, placed by a translation, in the combo box's text colour.
+    juce::Label* label = nullptr;
+    for (auto* child : box.getChildren())
+        if (auto* asLabel = dynamic_cast<juce::Label*> (child))
+            label = asLabel;
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getX(), 0);
+    EXPECT_FLOAT_EQ (juce::Point<float>().transformedBy (label->getTransform()).x, 23.75f);
+    EXPECT_EQ (label->getWidth(), 138);
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white);
+    EXPECT_EQ (label->getFont().getTypefacePtr().get(), NuvexLookAndFeel::getInterSemiBoldTypeface().get());
+    box.setLookAndFeel (nullptr);
 }

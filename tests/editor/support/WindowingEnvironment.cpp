@@ -1,3 +1,5 @@
+#include "editor/EmbeddedTypefaces.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,6 +38,8 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juceEnvironment;
         result = RUN_ALL_TESTS();
+        // As a host unloading the plug-in would: no typeface outlives JUCE.
+        Nuvex::EmbeddedTypefaces::release();
     }
     juce::JUCEApplicationBase::createInstance = nullptr;
     return result;
