@@ -13,6 +13,18 @@ namespace
 // the application; the factory only has to exist.
 juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
 
+// Sets an environment variable unless it is set already.
+void setDefaultEnvironment (const char* name, const char* value)
+{
+    if (std::getenv (name) != nullptr)
+        return;
+#if JUCE_WINDOWS
+    _putenv_s (name, value);
+#else
+    ::setenv (name, value, 0);
+#endif
+}
+
 bool isOnlyListing (int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -30,8 +42,8 @@ int main (int argc, char** argv)
     if (isOnlyListing (argc, argv))
         return RUN_ALL_TESTS();
 
-    ::setenv ("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    ::setenv ("NUVEX_SCREENSHOT_DIR", NUVEX_DEFAULT_SCREENSHOT_DIR, 0);
+    setDefaultEnvironment ("LIBGL_ALWAYS_SOFTWARE", "1");
+    setDefaultEnvironment ("NUVEX_SCREENSHOT_DIR", NUVEX_DEFAULT_SCREENSHOT_DIR);
 
     juce::JUCEApplicationBase::createInstance = &createNoApplication;
     int result = 0;
