@@ -1,6 +1,6 @@
 #include "editor/FloatTabButton.h"
 
-#include "editor/EmbeddedTypefaces.h"
+#include "editor/NuvexLookAndFeel.h"
 #include "editor/UiScale.h"
 
 #include <chrono>
@@ -17,13 +17,6 @@ namespace
     const juce::Colour bottomShadowColour { 0x38000000 };
     const juce::Colour onIndicatorColour { 0xff1a1d24 }; // text and dot over a filled selected tab
 
-    // The semi-bold face stands in for a bold flag, which would drop the embedded face.
-    juce::Font selectedFontOf (const juce::Font& font)
-    {
-        if (auto face = EmbeddedTypefaces::interSemiBold())
-            return juce::Font (face).withHeight (font.getHeight());
-        return font.boldened();
-    }
 } // namespace
 
 juce::Path tabShapePath (int shape, float width, float height, float cornerRadius)
@@ -155,7 +148,7 @@ void FloatTabButton::paint (juce::Graphics& g)
 
 void FloatTabButton::paintText (juce::Graphics& g, float width, float height) const
 {
-    g.setFont (selected ? selectedFontOf (font) : font);
+    g.setFont (selected ? NuvexLookAndFeel::getInterFont (font.getHeight(), juce::Font::bold) : font);
     g.setColour (textColour());
     const float left = showIndicatorDot ? -6.0f * uiScale : 0.0f;
     g.drawText (tabName, juce::Rectangle<float> (left, 0.0f, width, height), juce::Justification::centred, true);

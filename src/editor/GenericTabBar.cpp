@@ -1,6 +1,6 @@
 #include "editor/GenericTabBar.h"
 
-#include "editor/EmbeddedTypefaces.h"
+#include "editor/NuvexLookAndFeel.h"
 #include "editor/UiScale.h"
 
 #include <cmath>
@@ -12,13 +12,6 @@ namespace
     const juce::Colour innerDividerColour { 0xff1a1a1a };
 
     int roundedEdge (float pixels) { return (int) std::floor (pixels + 0.5f); }
-
-    juce::Font tabFont (float height)
-    {
-        if (auto face = EmbeddedTypefaces::interRegular())
-            return juce::Font (face).withHeight (height);
-        return juce::Font (height);
-    }
 } // namespace
 
 std::vector<juce::Rectangle<int>> layoutTabStrip (int count, float designWidth, float xOffset, int heightPx, float scale)
@@ -123,7 +116,7 @@ void GenericTabBar::resized()
     if (bounds.empty())
         return;
 
-    const auto font = tabFont (20.0f * s);
+    const auto font = NuvexLookAndFeel::getInterFont (20.0f * s, juce::Font::plain);
     for (int i = 0; i < count; ++i)
     {
         auto* tab = tabs[i];
