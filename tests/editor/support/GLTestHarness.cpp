@@ -172,9 +172,11 @@ private:
     void renderOpenGL() override {}
     void openGLContextClosing() override {}
 
-    static void debugMessage (GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void* userParam)
+    static void debugMessage (GLenum source, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void* userParam)
     {
-        if (type != GL_DEBUG_TYPE_ERROR || userParam == nullptr)
+        // A text that does not compile is reported by the compiler as an error message too;
+        // that is the shader's log, not a failed GL call.
+        if (type != GL_DEBUG_TYPE_ERROR || source == GL_DEBUG_SOURCE_SHADER_COMPILER || userParam == nullptr)
             return;
         auto* window = static_cast<Window*> (const_cast<void*> (userParam));
         const juce::ScopedLock sl (window->errorLock);

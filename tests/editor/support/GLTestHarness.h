@@ -58,7 +58,8 @@ private:
     as the editor asks for, and GL work run on JUCE's GL thread while the test waits (pumping
     messages). The driver's debug output is on (synchronous), so each GL_DEBUG_TYPE_ERROR
     message points at the call that made it; every such message raised during `run`, or while
-    the context closes, fails the current test.
+    the context closes, fails the current test. The shader compiler's own messages (a text that
+    does not compile) are logs, not failed calls, and do not count.
 
         NuvexTest::GLTestHarness gl;
         ASSERT_TRUE (gl.isReady());
