@@ -515,8 +515,15 @@ TEST_F (ShaderPrograms, ContoursMatchTheirReference)
     mainPointOnly.groupEnabled = { false, false, false, false };
     mainPointOnly.mainControlPoint = { -4.0f, 1.5f };
 
-    for (const auto& [name, inputs] : { std::pair { "groups", withGroups }, std::pair { "mainPointOnly", mainPointOnly } })
+    struct Case
     {
+        const char* name;
+        ShaderReference::ContourInputs inputs;
+    };
+    for (const auto& testCase : { Case { "groups", withGroups }, Case { "mainPointOnly", mainPointOnly } })
+    {
+        const char* const name = testCase.name;
+        const auto& inputs = testCase.inputs;
         const auto pixels = drawOnFrame ([&, &in = inputs] (juce::OpenGLContext&)
                                          {
             auto built = GridViewShaders::buildContoursProgram();
