@@ -7,6 +7,11 @@
 
 #include <atomic>
 
+#if JUCE_LINUX
+    #include <dlfcn.h>
+    #include <link.h>
+#endif
+
 using namespace juce::gl;
 
 namespace NuvexTest
@@ -109,6 +114,72 @@ GLPixels GLTestFrameBuffer::readPixels()
 }
 
 //==============================================================================
+bool GLDebugErrors::install()
+{
+    // Release builds make a context without the debug flag; the driver still reports once asked
+    // to, and synchronously so each message comes from the call that caused it.
+    if (glDebugMessageCallback == nullptr)
+        return false;
+    glEnable (GL_DEBUG_OUTPUT);
+    glEnable (GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageControl (GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    glDebugMessageCallback (&GLDebugErrors::collect, this);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    return true;
+}
+
+void GLDebugErrors::uninstall()
+{
+    if (glDebugMessageCallback != nullptr)
+        glDebugMessageCallback (nullptr, nullptr);
+}
+
+juce::StringArray GLDebugErrors::take()
+{
+    const juce::ScopedLock sl (lock);
+    auto taken = errors;
+    errors.clear();
+    return taken;
+}
+
+void GLDebugErrors::expectNone (const juce::String& when)
+{
+    for (const auto& message : take())
+        ADD_FAILURE() << "GL debug error " << when << ": " << message;
+}
+
+void GLDebugErrors::collect (GLenum source, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void* userParam)
+{
+    // A text that does not compile is reported by the compiler as an error message too; that is
+    // the shader's log, not a failed GL call.
+    if (type != GL_DEBUG_TYPE_ERROR || source == GL_DEBUG_SOURCE_SHADER_COMPILER || userParam == nullptr)
+        return;
+    auto* self = static_cast<GLDebugErrors*> (const_cast<void*> (userParam));
+    const juce::ScopedLock sl (self->lock);
+    self->errors.add (juce::String::fromUTF8 (message));
+}
+
+//==============================================================================
+namespace
+{
+    // Mesa unloads its driver when the last display closes, and the leak checker then finds the
+    // blocks the driver's globals still pointed at. Pinning the loaded driver keeps them reachable.
+    void keepGLDriverLoaded()
+    {
+#if JUCE_LINUX
+        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
+                         {
+                         const auto name = juce::String::fromUTF8 (info->dlpi_name);
+                         if (name.endsWith ("_dri.so") || name.contains ("libgallium"))
+                             dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                         return 0; },
+                         nullptr);
+#endif
+    }
+} // namespace
+
 class GLTestHarness::Window : public juce::Component, private juce::OpenGLRenderer
 {
 public:
@@ -130,59 +201,23 @@ public:
     ~Window() override
     {
         context.detach();
-        reportErrors (takeErrors(), "while the context closed");
+        debugErrors.expectNone ("while the context closed");
     }
 
     void paint (juce::Graphics&) override {}
 
-    juce::StringArray takeErrors()
-    {
-        const juce::ScopedLock sl (errorLock);
-        auto taken = errors;
-        errors.clear();
-        return taken;
-    }
-
-    static void reportErrors (const juce::StringArray& messages, const char* when)
-    {
-        for (const auto& message : messages)
-            ADD_FAILURE() << "GL debug error " << when << ": " << message;
-    }
-
+    GLDebugErrors debugErrors;
     juce::OpenGLContext context;
     std::atomic<bool> ready { false };
 
 private:
     void newOpenGLContextCreated() override
     {
-        // Release builds make a context without the debug flag; the driver still reports once
-        // asked to, and synchronously so each message comes from the call that caused it.
-        if (glDebugMessageCallback == nullptr)
-            return;
-        glEnable (GL_DEBUG_OUTPUT);
-        glEnable (GL_DEBUG_OUTPUT_SYNCHRONOUS);
-        glDebugMessageControl (GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-        glDebugMessageCallback (&Window::debugMessage, this);
-        while (glGetError() != GL_NO_ERROR)
-        {
-        }
-        ready = true;
+        keepGLDriverLoaded();
+        ready = debugErrors.install();
     }
-
     void renderOpenGL() override {}
     void openGLContextClosing() override {}
-
-    static void debugMessage (GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void* userParam)
-    {
-        if (type != GL_DEBUG_TYPE_ERROR || userParam == nullptr)
-            return;
-        auto* window = static_cast<Window*> (const_cast<void*> (userParam));
-        const juce::ScopedLock sl (window->errorLock);
-        window->errors.add (juce::String::fromUTF8 (message));
-    }
-
-    juce::CriticalSection errorLock;
-    juce::StringArray errors;
 };
 
 GLTestHarness::GLTestHarness()
@@ -217,7 +252,7 @@ namespace
 
 juce::StringArray GLTestHarness::runCollectingErrors (std::function<void (juce::OpenGLContext&)> work, int timeoutMs)
 {
-    Window::reportErrors (window->takeErrors(), "between runs");
+    window->debugErrors.expectNone ("between runs");
     if (! isReady())
     {
         ADD_FAILURE() << "the GL context did not come up";
@@ -240,7 +275,7 @@ juce::StringArray GLTestHarness::runCollectingErrors (std::function<void (juce::
         job->abandoned = true;
         ADD_FAILURE() << "the GL work did not run within " << timeoutMs << " ms";
     }
-    return window->takeErrors();
+    return window->debugErrors.take();
 }
 
 bool GLTestHarness::run (std::function<void (juce::OpenGLContext&)> work, int timeoutMs)
@@ -251,7 +286,8 @@ bool GLTestHarness::run (std::function<void (juce::OpenGLContext&)> work, int ti
                                                  work (context);
                                                  ran = true; },
                                              timeoutMs);
-    Window::reportErrors (errors, "during the run");
+    for (const auto& message : errors)
+        ADD_FAILURE() << "GL debug error during the run: " << message;
     return ran && errors.isEmpty();
 }
 } // namespace NuvexTest

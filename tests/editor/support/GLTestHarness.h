@@ -54,11 +54,36 @@ private:
     JUCE_DECLARE_NON_COPYABLE (GLTestFrameBuffer)
 };
 
+/** Collects the GL_DEBUG_TYPE_ERROR messages of the context it is installed in (API errors; the
+    shader compiler's logs do not count). For a context the harness does not own, e.g. a view's:
+    install it from that context's GL thread before the work to be checked, and take the errors
+    afterwards on the test thread. */
+class GLDebugErrors
+{
+public:
+    /** GL thread, context current: turns on synchronous debug output routed here. False when the
+        driver has no debug output. */
+    bool install();
+    /** GL thread: routes the context's debug output nowhere again. */
+    void uninstall();
+    /** The messages collected since the last call. */
+    juce::StringArray take();
+    /** Fails the current test once per message collected since the last take. */
+    void expectNone (const juce::String& when);
+
+private:
+    static void collect (GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length, const GLchar* message, const void* userParam);
+
+    juce::CriticalSection lock;
+    juce::StringArray errors;
+};
+
 /** A GL context of its own for tests: a small window on the X display with a 3.2 core context
     as the editor asks for, and GL work run on JUCE's GL thread while the test waits (pumping
     messages). The driver's debug output is on (synchronous), so each GL_DEBUG_TYPE_ERROR
     message points at the call that made it; every such message raised during `run`, or while
-    the context closes, fails the current test.
+    the context closes, fails the current test. The shader compiler's own messages (a text that
+    does not compile) are logs, not failed calls, and do not count.
 
         NuvexTest::GLTestHarness gl;
         ASSERT_TRUE (gl.isReady());
