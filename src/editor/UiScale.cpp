@@ -33,4 +33,10 @@ int borderThickness()
         return 1;
     return (int) juce::jlimit (1.0f, 8.0f, std::round (3.0f * uiScale));
 }
+
+float scaledCornerRadius (float designUnits)
+{
+    const float radius = designUnits * uiScale;
+    return std::isfinite (radius) ? juce::jmax (radius, 1.0f) : 1.0f;
+}
 } // namespace Nuvex

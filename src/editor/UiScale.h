@@ -20,4 +20,7 @@ void setBoundsAsTranslation (juce::Component& component, juce::Rectangle<float> 
 
 /** Border thickness of frames, outlines and popup menus: round(3 x uiScale) kept in 1..8. */
 int borderThickness();
+
+/** A corner radius of the given design units in pixels, never below 1 pixel. */
+float scaledCornerRadius (float designUnits);
 } // namespace Nuvex

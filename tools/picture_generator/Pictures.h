@@ -24,4 +24,7 @@ juce::Colour baseHue (float saturation, float brightness, float alpha = 1.0f);
 
 void drawFalloff (juce::Image& image);
 void drawButtonPanel (juce::Image& image, float lightLevel);
+void drawKnobStrip (juce::Image& image, int frameSize, float openingAngle);
+void drawBackground (juce::Image& image, juce::Rectangle<int> viewArea, juce::Rectangle<int> shelfArea);
+void drawCombAtlas (juce::Image& image);
 } // namespace NuvexPictures
