@@ -122,7 +122,9 @@ TEST_F (DismissingComboBox, ListOpensTenUnitsRightAndAtLeastAsWideAsTheBox)
     services.openMenu = nullptr;
     press (boxOutside);
     juce::Component::SafePointer<juce::Component> list;
-    ASSERT_TRUE (NuvexTest::pumpMessagesUntil ([&] { return (list = openListWindow (window)) != nullptr; }, 2000));
+    ASSERT_TRUE (NuvexTest::pumpMessagesUntil ([&]
+                                               { return (list = openListWindow (window)) != nullptr; },
+                                               2000));
     const auto boxOnScreen = boxOutside.getScreenBounds();
     EXPECT_EQ (list->getScreenX(), boxOnScreen.getX() + 10);
     EXPECT_GE (list->getWidth(), boxOnScreen.getWidth());

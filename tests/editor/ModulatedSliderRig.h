@@ -94,7 +94,7 @@ struct SliderWindow
 
     explicit SliderWindow (juce::Component& slider, int width = 200, int height = 24)
     {
-        window.setSize (800, 60);
+        window.setSize (800, juce::jmax (60, height + 20));
         slider.setBounds (10, 10, width, height);
         window.addAndMakeVisible (slider);
         window.addToDesktop (0);
