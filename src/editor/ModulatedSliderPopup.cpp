@@ -2,9 +2,9 @@
 
 #include "editor/ModulatedSlider.h"
 
-#include "editor/EmbeddedTypefaces.h"
 #include "editor/ModulatedSliderGeometry.h"
 #include "editor/ModulationMenuModel.h"
+#include "editor/NuvexLookAndFeel.h"
 #include "editor/UiScale.h"
 
 #include <cmath>
@@ -16,8 +16,10 @@ namespace
     const juce::Identifier popupEditingProperty ("popupEditing");
     const juce::Identifier popupEditorTextProperty ("popupEditorText");
 
-    juce::Colour accentColourOf (const juce::Component&)
+    juce::Colour accentColourOf (juce::Component& component)
     {
+        if (auto* look = dynamic_cast<NuvexLookAndFeel*> (&component.getLookAndFeel()))
+            return look->accentColour;
         return juce::Colour (ModulatedSlider::defaultAccentArgb);
     }
 } // namespace
@@ -29,7 +31,7 @@ float ModulatedSlider::popupScale() const
 
 juce::Font ModulatedSlider::popupFont() const
 {
-    return juce::Font (EmbeddedTypefaces::interSemiBold()).withHeight (juce::jmax (1.0f, 20.0f * popupScale()));
+    return NuvexLookAndFeel::getInterFont (20.0f * popupScale(), juce::Font::bold);
 }
 
 juce::String ModulatedSlider::popupStartText() const
@@ -160,6 +162,8 @@ void ModulatedSlider::showModulationMenu()
     juce::PopupMenu menu;
     for (const auto& item : ModulationMenuModel::buildItems (*matrix, parameterID))
         menu.addItem (item.itemId, item.text, true, item.ticked);
+    if (auto* look = dynamic_cast<NuvexLookAndFeel*> (&getLookAndFeel()))
+        menu.setLookAndFeel (look);
 
     const auto strip = ModulatedSliderGeometry::modulationStripArea (getWidth(), getHeight(), uiScale);
     const auto options = juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (strip));

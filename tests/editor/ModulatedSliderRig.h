@@ -83,19 +83,28 @@ inline void clickSlider (juce::Component& slider, float x, float y, juce::Modifi
     slider.mouseUp (mouseEventAt (slider, x, y, {}, { x, y }));
 }
 
-/** An 800-pixel wide window, so the popup editor's scale (top-level width / 800) is 1. */
+/** A dark window 800 pixels wide, so the popup editor's scale (top-level width / 800) is 1;
+    the slider sits at (10, 10). */
 struct SliderWindow
 {
+    struct DarkBackground : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff16161au)); }
+    };
+
     explicit SliderWindow (juce::Component& slider, int width = 200, int height = 24)
     {
-        window.setSize (800, 60);
+        window.setSize (800, juce::jmax (60, height + 20));
         slider.setBounds (10, 10, width, height);
         window.addAndMakeVisible (slider);
         window.addToDesktop (0);
         window.setVisible (true);
     }
 
-    juce::Component window;
+    DarkBackground window;
+
+    /** The window drawn, for pictures and pixel checks (slider pixels at +10, +10). */
+    juce::Image snapshot() { return window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f); }
 };
 
 /** Presses a key in the open popup editor and lets its posted callback run. */
