@@ -19,7 +19,10 @@ class TemporaryHomeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvex-presets-test", {}, false);
+        // a random name: test programs run in parallel, and two could otherwise pick the same
+        // free name before either creates it
+        const auto name = "nuvex-presets-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, {}, false);
         ASSERT_TRUE (home.createDirectory());
         savedHome = readVariable ("HOME");
         savedDocuments = readVariable ("XDG_DOCUMENTS_DIR");
