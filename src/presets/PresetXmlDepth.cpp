@@ -405,8 +405,18 @@ private:
             return element != Element::none;
         }
 
+        // The parser rolls back over the markup it skipped to read text. When that text then ends
+        // at once, on a processing instruction, it is back where it started and reads the same
+        // children again forever: such text is refused.
         input = beforeWhitespace;
-        return readText();
+
+        if (! readText())
+            return false;
+
+        if (input == beforeWhitespace)
+            refused = true;
+
+        return ! refused;
     }
 
     // A run of text up to the next markup; false when the children loop ends with it.

@@ -1,4 +1,5 @@
 #include "modulation/ModulationStateFormat.h"
+#include "presets/PresetInputLimits.h"
 #include "processor/NuvexAudioProcessor.h"
 #include "processor/StateMigration.h"
 
@@ -22,14 +23,19 @@ constexpr int maxStateNestingDepth = 32;
 constexpr int minEditorWidth = 320, maxEditorWidth = 1600;
 constexpr int minEditorHeight = 320, maxEditorHeight = 1440;
 
-// The block format of copyXmlToBinary: a magic number, the text size, then the UTF-8 text.
+// The block format of copyXmlToBinary: a magic number, the text size, then the UTF-8 text. The
+// text is measured as getXmlFromBinary hands it to the XML parser, and as the parser reads it.
+// Only valid UTF-8 may be measured (holdsMalformedText first).
 bool nestsTooDeep (const void* data, int sizeInBytes)
 {
     constexpr int headerSize = 8;
     if (data == nullptr || sizeInBytes <= headerSize)
         return false;
-    const auto* text = static_cast<const char*> (data) + headerSize;
-    return StateMigration::xmlNestingDepth (text, (size_t) (sizeInBytes - headerSize)) > maxStateNestingDepth;
+    const auto* bytes = static_cast<const char*> (data);
+    const int length = juce::jmin (sizeInBytes - headerSize, (int) juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (length <= 0)
+        return false;
+    return PresetInputLimits::xmlDepth (juce::String::fromUTF8 (bytes + headerSize, length), maxStateNestingDepth) > maxStateNestingDepth;
 }
 
 // JUCE's XML reader steps over a malformed UTF-8 sequence by its lead byte's count and can run
@@ -86,7 +92,7 @@ void NuvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void NuvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A host hands over whatever its project holds: anything that is not our state changes nothing.
-    if (nestsTooDeep (data, sizeInBytes) || holdsMalformedText (data, sizeInBytes))
+    if (holdsMalformedText (data, sizeInBytes) || nestsTooDeep (data, sizeInBytes))
         return;
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)

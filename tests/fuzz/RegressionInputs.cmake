@@ -20,3 +20,9 @@ nuvex_write_regression_input(Modulators instruction-hides-nesting "" "${instruct
 nuvex_write_regression_input(Modulators comment-hides-nesting "" "${comment_pattern}" 60000 "")
 nuvex_write_regression_input(GridPreset instruction-hides-nesting "{\"name\": \"m\", \"modulation\": \"" "${instruction_pattern}" 90000 "\"}")
 nuvex_write_regression_input(GridPreset comment-hides-nesting "{\"name\": \"m\", \"modulation\": \"" "${comment_pattern}" 60000 "\"}")
+
+
+# A saved state (taken as its XML text by the State target) nesting behind closing tags inside a
+# comment, which the parser skips.
+string(REPEAT "<a>" 100000 state_nesting)
+nuvex_write_regression_input(State closers-in-comment-hide-nesting "<Parameters><!--" "</a>" 100000 "-->${state_nesting}")

@@ -398,6 +398,7 @@ TEST_F (PresetFiles, HostileModulationXmlRefusesTheGridFile)
           false },
         { "an entity the parser reads as elements", "<r>&" + repeated ("<b>", 40) + ";</r>", false },
         { "a character reference cut off at the end", "<r>&#x", false },
+        { "text after a processing instruction, which the parser reads forever", "<r><?pi?>text</r>", false },
         { "comments, instructions and self-closing tags",
           "<a><!-- <b><b><b> --><?pi <c><c> ?><b/><![CDATA[<c><c>]]><d x=\"a>b\" <!-- <e> -->/>&lt;e&gt;</a>",
           true },
