@@ -120,3 +120,24 @@ TEST (BottomShelf, Screenshot)
     // The GRID page's group tabs sit 45 units in.
     EXPECT_EQ (shelf.gridContent.tabBar->getBounds(), juce::Rectangle<int> (45, 0, 710, 45));
 }
+
+// A page shown again catches up with looks and sizes that changed while it was hidden.
+TEST (BottomShelf, ShownPageIsBroughtUpToDate)
+{
+    struct LookWatcher : juce::Component
+    {
+        int lookChanges = 0;
+        void lookAndFeelChanged() override { ++lookChanges; }
+    };
+    Nuvex::BottomShelfComponent shelf (nullptr);
+    LookWatcher watcher;
+    shelf.presetsContent.addAndMakeVisible (watcher);
+    shelf.setSize (710, 300);
+
+    shelf.showContent (1);
+    EXPECT_EQ (watcher.lookChanges, 0);
+    shelf.showContent (4);
+    EXPECT_EQ (watcher.lookChanges, 1);
+    EXPECT_EQ (shelf.presetsContent.getBounds(), shelf.getLocalBounds());
+    shelf.presetsContent.removeChildComponent (&watcher);
+}
