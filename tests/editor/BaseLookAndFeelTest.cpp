@@ -1,3 +1,4 @@
+#include "editor/ContextMenuDismissingComboBox.h"
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/TooltipPlacement.h"
 #include "editor/support/ScopedUiScale.h"
@@ -233,4 +234,63 @@ TEST (BaseLookAndFeel, LinearBarHasNoTextBox)
     juce::Slider rotary (juce::Slider::Rotary, juce::Slider::TextBoxBelow);
     rotary.setSize (100, 100);
     EXPECT_FALSE (lookAndFeel.getSliderLayout (rotary).textBoxBounds.isEmpty()) << "other styles keep theirs";
+}
+
+TEST (BaseLookAndFeel, BorderFollowsUiScaleWithinOneToEightPixels)
+{
+    struct Case
+    {
+        float scale;
+        int firstClearColumn; // -1: none
+        int firstFilledColumn;
+    };
+    // T = 1 at 0.1 (inset 0.5), 3 at 1 (inset 1.5), 8 at 4 (12 limited, inset 4).
+    const Case cases[] = { { 0.1f, -1, 1 }, { 1.0f, 0, 2 }, { 4.0f, 3, 5 } };
+    for (const auto& c : cases)
+    {
+        NuvexTest::ScopedUiScale scale (c.scale);
+        NuvexLookAndFeel lookAndFeel;
+        juce::Image image (juce::Image::ARGB, 200, 80, true);
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawPopupMenuBackground (g, image.getWidth(), image.getHeight());
+        }
+        NuvexTest::writeScreenshot (image, "BaseLookAndFeel_popupBackground_" + juce::String (c.scale));
+        if (c.firstClearColumn >= 0)
+        {
+            EXPECT_EQ (image.getPixelAt (c.firstClearColumn, 40).getAlpha(), 0) << "scale " << c.scale;
+        }
+        EXPECT_EQ (image.getPixelAt (c.firstFilledColumn, 40).getAlpha(), 255) << "scale " << c.scale;
+    }
+}
+
+TEST (BaseLookAndFeel, ComboBoxTextAndArrow)
+{
+    NuvexTest::ScopedUiScale scale (1.0f);
+    NuvexLookAndFeel lookAndFeel;
+    lookAndFeel.setAccentColor (juce::Colour (0xffff8000));
+    Nuvex::ContextMenuDismissingComboBox box;
+    box.setLookAndFeel (&lookAndFeel);
+    box.addItem ("Low-Pass", 1);
+    box.setSelectedId (1, juce::dontSendNotification);
+    box.setSize (200, 36);
+
+    const auto image = NuvexTest::snapshotOf (box);
+    NuvexTest::writeScreenshot (image, "BaseLookAndFeel_comboBox");
+    // The arrow's triangle spans x 173..188 around the middle row.
+    EXPECT_EQ (image.getPixelAt (180, 17).getARGB(), 0xffff8000);
+    EXPECT_LT (image.getPixelAt (150, 17).getBrightness(), 0.2f) << "the box body beside the text";
+
+    // The label sits 23.75 units in, placed by a translation, in the combo box's text colour.
+    juce::Label* label = nullptr;
+    for (auto* child : box.getChildren())
+        if (auto* asLabel = dynamic_cast<juce::Label*> (child))
+            label = asLabel;
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getX(), 0);
+    EXPECT_FLOAT_EQ (juce::Point<float>().transformedBy (label->getTransform()).x, 23.75f);
+    EXPECT_EQ (label->getWidth(), 138);
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white);
+    EXPECT_EQ (label->getFont().getTypefacePtr().get(), NuvexLookAndFeel::getInterSemiBoldTypeface().get());
+    box.setLookAndFeel (nullptr);
 }

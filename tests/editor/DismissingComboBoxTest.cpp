@@ -197,3 +197,51 @@ TEST (ValueBox, ReadOnlyBoxPassesTheClickToTheSliderBeneath)
     EXPECT_FALSE (box.getWantsKeyboardFocus());
     EXPECT_EQ (parent.getComponentAt (50, 20), &slider);
 }
+
+namespace
+{
+// Records which mouse handlers reached it.
+struct RecordingComponent : juce::Component
+{
+    void mouseDown (const juce::MouseEvent& event) override { record ("down", event); }
+    void mouseDrag (const juce::MouseEvent& event) override { record ("drag", event); }
+    void mouseUp (const juce::MouseEvent& event) override { record ("up", event); }
+
+    void record (const char* what, const juce::MouseEvent& event)
+    {
+        events.add (what);
+        lastPosition = event.getPosition();
+    }
+
+    juce::StringArray events;
+    juce::Point<int> lastPosition;
+};
+} // namespace
+
+TEST (ValueBox, GestureOutlivingTheEditModeGoesToTheLinkedComponent)
+{
+    juce::Component parent;
+    RecordingComponent slider;
+    Nuvex::DoubleClickableTextEditor box;
+    parent.setSize (300, 100);
+    parent.addAndMakeVisible (slider);
+    parent.addAndMakeVisible (box);
+    slider.setBounds (10, 10, 200, 30);
+    box.setBounds (20, 10, 100, 30);
+    box.linkedComponent = &slider;
+
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> at (5.0f, 6.0f);
+    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &box, &box, now, at, now, 1, false);
+    box.mouseDown (event);
+    box.mouseDrag (event);
+    box.mouseUp (event);
+    EXPECT_EQ (slider.events, juce::StringArray ({ "down", "drag", "up" }));
+    EXPECT_EQ (slider.lastPosition, juce::Point<int> (15, 6)) << "in the slider's coordinates";
+
+    slider.events.clear();
+    box.setReadOnly (false);
+    box.mouseDown (event);
+    box.mouseUp (event);
+    EXPECT_TRUE (slider.events.isEmpty()) << "an editable box handles its own presses";
+}

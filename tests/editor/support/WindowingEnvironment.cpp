@@ -1,3 +1,5 @@
+#include "editor/EmbeddedTypefaces.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,6 +12,18 @@ namespace
 // application, which it recognises by a registered application factory. The suite never runs
 // the application; the factory only has to exist.
 juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
+
+// Sets an environment variable unless it is set already.
+void setDefaultEnvironment (const char* name, const char* value)
+{
+    if (std::getenv (name) != nullptr)
+        return;
+#if JUCE_WINDOWS
+    _putenv_s (name, value);
+#else
+    ::setenv (name, value, 0);
+#endif
+}
 
 bool isOnlyListing (int argc, char** argv)
 {
@@ -28,14 +42,16 @@ int main (int argc, char** argv)
     if (isOnlyListing (argc, argv))
         return RUN_ALL_TESTS();
 
-    ::setenv ("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    ::setenv ("NUVEX_SCREENSHOT_DIR", NUVEX_DEFAULT_SCREENSHOT_DIR, 0);
+    setDefaultEnvironment ("LIBGL_ALWAYS_SOFTWARE", "1");
+    setDefaultEnvironment ("NUVEX_SCREENSHOT_DIR", NUVEX_DEFAULT_SCREENSHOT_DIR);
 
     juce::JUCEApplicationBase::createInstance = &createNoApplication;
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceEnvironment;
         result = RUN_ALL_TESTS();
+        // As a host unloading the plug-in would: no typeface outlives JUCE.
+        Nuvex::EmbeddedTypefaces::release();
     }
     juce::JUCEApplicationBase::createInstance = nullptr;
     return result;
