@@ -164,11 +164,11 @@ void ModulatedSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     juce::Slider::mouseWheelMove (e, wheel);
 }
 
-bool ModulatedSlider::changeGroupColourFromWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+void ModulatedSlider::changeGroupColourFromWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const auto delta = Geometry::wheelDelta (wheel);
     if (! (std::abs (delta) >= 0.001f))
-        return false;
+        return;
 
     const auto groupPrefix = "group" + juce::String (groupIndex + 1);
     // Each wheel step is its own host action.
@@ -183,22 +183,21 @@ bool ModulatedSlider::changeGroupColourFromWheel (const juce::MouseEvent& e, con
     {
         const auto now = millisecondClock();
         if (now - lastHueWheelTime < hueWheelIntervalMs)
-            return false;
+            return;
         lastHueWheelTime = now;
 
         auto* hue = parameterStore->getParameter (groupPrefix + "Hue");
         if (hue == nullptr)
-            return false;
+            return;
         const auto degrees = hue->convertFrom0to1 (hue->getValue());
         writeAsGesture (*hue, Geometry::wrappedHueDegrees (degrees + delta * hueDegreesPerWheelUnit) / 360.0f);
-        return true;
+        return;
     }
 
     auto* radius = parameterStore->getParameter (groupPrefix + "_radius");
     if (radius == nullptr)
-        return false;
+        return;
     writeAsGesture (*radius, juce::jlimit (0.0f, 1.0f, radius->getValue() + delta * radiusPerWheelUnit));
-    return true;
 }
 
 //==============================================================================

@@ -94,7 +94,7 @@ private:
     void setToDefault();
     void setValueAsOneGesture (double newValue);
     bool hasModulators() const;
-    bool changeGroupColourFromWheel (const juce::MouseEvent&, const juce::MouseWheelDetails&);
+    void changeGroupColourFromWheel (const juce::MouseEvent&, const juce::MouseWheelDetails&);
 
     float popupScale() const;
     juce::Font popupFont() const;
