@@ -31,6 +31,8 @@ bool rowsCover (const GroupSampleParameters& rows, int numSamples) noexcept
 
 void GroupChain::prepare (double sampleRate, int numChannels, int blockCapacity)
 {
+    FastMathTables::buildTables(); // the shapers' and filters' tables, before any audio block
+
     preparedChannels = juce::jlimit (0, maxChannels, numChannels);
 
     dryBuffer.setSize (preparedChannels, std::max (0, blockCapacity));

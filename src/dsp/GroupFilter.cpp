@@ -83,6 +83,8 @@ GroupFilter::GroupFilter()
 
 void GroupFilter::prepare (double newSampleRate)
 {
+    FastMathTables::buildTables(); // before any audio block
+
     sampleRate = newSampleRate;
     maxDelay = (int) sampleRate;
     combLine.resize ((size_t) std::max (maxDelay, 0), 0.0f);
