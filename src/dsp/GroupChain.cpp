@@ -1,6 +1,7 @@
 #include "dsp/GroupChain.h"
 
 #include "dsp/FastMath.h"
+#include "dsp/SampleGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +9,7 @@
 
 namespace
 {
-inline float finiteOrZero (float x) noexcept
-{
-    return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
-}
+using SampleGuards::finiteOrZero;
 
 // Limits to [low, high]; NaN becomes fallback.
 inline float limited (float value, float low, float high, float fallback) noexcept
