@@ -2,6 +2,7 @@
 
 #include "dsp/AlgorithmBank.h"
 #include "dsp/AlgorithmCatalogue.h"
+#include "dsp/SampleGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,15 +14,9 @@ namespace
 // and the chunk's data stays in the first-level cache between the follower, fold and clip passes.
 constexpr int chunkLength = 256;
 
-// Follower levels below this are no signal, only a decaying tail (and would turn denormal).
-constexpr float followerFlushLevel = 1.0e-30f;
-
 using EnvelopeRows = std::array<std::array<float, chunkLength>, DistortionStage::maxChannels>;
 
-inline float finiteOrZero (float x) noexcept
-{
-    return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
-}
+using SampleGuards::finiteOrZero;
 
 void replaceNonFinite (float* samples, int numSamples) noexcept
 {
@@ -107,7 +102,7 @@ void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, Enve
     }
 
     for (size_t parity = 0; parity < 2; ++parity)
-        followers[parity].level = levels[parity] < followerFlushLevel ? 0.0f : levels[parity];
+        followers[parity].level = levels[parity] < SampleGuards::tinyMagnitude ? 0.0f : levels[parity];
 }
 
 template <typename Algorithm>

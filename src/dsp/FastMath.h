@@ -6,6 +6,8 @@
 // Cheap stand-ins for sin, exp(-x), tanh and pow used inside the per-sample paths of the distortion
 // DSP (waveshapers, filters, soft limit, grid weighting). Safe on any thread: the two tables are
 // built once, under the thread-safe initialisation of function-local statics, and never written again.
+// Preparation builds them (FastMathTables::buildTables) so that the first use, with its guard and its
+// few thousand library calls, never falls on the audio thread.
 
 namespace FastMathTables
 {
@@ -46,6 +48,13 @@ inline const NegativeExpTable& negativeExpTable() noexcept
 {
     static const NegativeExpTable table;
     return table;
+}
+
+// Builds both tables now, if that has not happened yet. Set-up threads only.
+inline void buildTables() noexcept
+{
+    (void) sineTable();
+    (void) negativeExpTable();
 }
 } // namespace FastMathTables
 

@@ -1,5 +1,7 @@
 #include "dsp/GainMatcher.h"
 
+#include "dsp/SampleGuards.h"
+
 #include <algorithm>
 
 void GainMatcher::prepare (double newSampleRate, int maxBlockSize)
@@ -96,8 +98,8 @@ float GainMatcher::resetToLevel (float measuredLevel)
     if (! std::isfinite (measuredLevel))
         measuredLevel = 0.0f;
 
-    meanSquare = flushTiny (measuredLevel * measuredLevel);
-    level = flushTiny (measuredLevel);
+    meanSquare = SampleGuards::flushTiny (measuredLevel * measuredLevel);
+    level = SampleGuards::flushTiny (measuredLevel);
     peak = level;
     smoothedReferenceDb = referenceDb;
 
@@ -142,12 +144,12 @@ float GainMatcher::measureLevel (const juce::AudioBuffer<float>& buffer, int num
     // Per-sample coefficients raised to the block length: the meters update once per block.
     const float c = std::pow (rmsCoefficient, (float) numSamples);
     const float blockMeanSquare = (float) (sumOfSquares / ((double) numSamples * numChannels));
-    meanSquare = flushTiny (blockMeanSquare * (1.0f - c) + c * meanSquare);
+    meanSquare = SampleGuards::flushTiny (blockMeanSquare * (1.0f - c) + c * meanSquare);
 
     const float d = std::pow (peakCoefficient, (float) numSamples);
     if (blockPeak <= peak)
         blockPeak = (1.0f - d) * blockPeak + d * peak;
-    peak = flushTiny (blockPeak);
+    peak = SampleGuards::flushTiny (blockPeak);
 
     return currentMeasurement();
 }
@@ -208,7 +210,7 @@ void GainMatcher::process (juce::AudioBuffer<float>& buffer)
     }
 
     const float k = std::pow (measured > level ? attackCoefficient : releaseCoefficient, (float) numSamples);
-    level = flushTiny ((1.0f - k) * measured + k * level);
+    level = SampleGuards::flushTiny ((1.0f - k) * measured + k * level);
     followerDb = toDb (level);
 
     const float g = std::pow (referenceCoefficient, (float) numSamples);

@@ -66,7 +66,6 @@ private:
     void applyLookahead (juce::AudioBuffer<float>& buffer, int numSamples);
 
     static float toDb (float linear) { return linear > silenceLevel ? 20.0f * std::log10 (linear) : silenceDb; }
-    static float flushTiny (float value) { return std::abs (value) < 1.0e-30f ? 0.0f : value; }
 
     Settings settings;
     double sampleRate = 44100.0;

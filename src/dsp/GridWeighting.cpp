@@ -2,6 +2,7 @@
 
 #include "dsp/FastMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 GridWeighting::Weights GridWeighting::calculateGridWeights (Point cursor,
@@ -57,4 +58,27 @@ GridWeighting::Weights GridWeighting::calculateGridWeights (Point cursor,
             weight /= sum;
 
     return weights;
+}
+
+GroupFilterSettings GridWeighting::blendFilterSettings (const Weights& weights, const std::array<GroupFilterSettings, numGroups>& filters) noexcept
+{
+    auto blended = filters[0];
+    blended.choice = 0;
+
+    if (weights[0] + weights[1] + weights[2] + weights[3] > 0.0f)
+    {
+        float logCutoff = 0.0f;
+        blended.resonance = blended.stage = 0.0f;
+
+        for (size_t g = 0; g < (size_t) numGroups; ++g)
+        {
+            logCutoff += weights[g] * std::log (std::max (filters[g].cutoffHz, 1.0f));
+            blended.resonance += weights[g] * filters[g].resonance;
+            blended.stage += weights[g] * filters[g].stage;
+        }
+
+        blended.cutoffHz = std::exp (logCutoff);
+    }
+
+    return blended;
 }

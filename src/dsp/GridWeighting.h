@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/GroupChainTypes.h"
+
 #include <array>
 
 /** The grid weight law: how much each of the four groups counts at a cursor position on the unit
@@ -35,6 +37,11 @@ public:
                                          const std::array<Point, numGroups>& groupPoints,
                                          const std::array<bool, numGroups>& enabled,
                                          const std::array<float, numGroups>& radii) noexcept;
+
+    /** The groups' filter settings blended with weights: a geometric blend of the cutoffs (each
+        at least 1 Hz), weighted sums of resonance and stage, choice 0. With no weight at all,
+        group 1's settings. Nothing is limited. */
+    static GroupFilterSettings blendFilterSettings (const Weights& weights, const std::array<GroupFilterSettings, numGroups>& filters) noexcept;
 
     /** A group's point on the grid from its stored position: the stored values are mirrored in both
         axes (position 0, 0 sits at the grid point 1, 1), while the cursor is used as stored. */

@@ -1,6 +1,7 @@
 #include "dsp/GroupChain.h"
 
 #include "dsp/FastMath.h"
+#include "dsp/SampleGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +9,7 @@
 
 namespace
 {
-inline float finiteOrZero (float x) noexcept
-{
-    return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
-}
+using SampleGuards::finiteOrZero;
 
 // Limits to [low, high]; NaN becomes fallback.
 inline float limited (float value, float low, float high, float fallback) noexcept
@@ -31,6 +29,8 @@ bool rowsCover (const GroupSampleParameters& rows, int numSamples) noexcept
 
 void GroupChain::prepare (double sampleRate, int numChannels, int blockCapacity)
 {
+    FastMathTables::buildTables(); // the shapers' and filters' tables, before any audio block
+
     preparedChannels = juce::jlimit (0, maxChannels, numChannels);
 
     dryBuffer.setSize (preparedChannels, std::max (0, blockCapacity));

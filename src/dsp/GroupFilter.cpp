@@ -1,6 +1,7 @@
 #include "dsp/GroupFilter.h"
 
 #include "dsp/FastMath.h"
+#include "dsp/SampleGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +11,6 @@ namespace
 constexpr float pi = 3.14159265358979323846f;
 constexpr float halfPi = 1.5707964f;
 constexpr float twoPi = 6.28318530717958647692f;
-
-// Denormal guard for the phaser and all-pass states.
-constexpr float flushThreshold = 1.0e-30f;
 
 // Highest angular frequency of the all-pass and phaser designs, just below Nyquist.
 constexpr float maxAngularFrequency = 3.1f;
@@ -55,10 +53,7 @@ const std::array<float, GroupFilter::numFormants>& vowelFor (int type) noexcept
     return vowelFormantsHz[0];
 }
 
-float flushTiny (float value) noexcept
-{
-    return std::abs (value) < flushThreshold ? 0.0f : value;
-}
+using SampleGuards::flushTiny;
 
 float limitCutoff (float cutoffHz) noexcept
 {
@@ -83,6 +78,8 @@ GroupFilter::GroupFilter()
 
 void GroupFilter::prepare (double newSampleRate)
 {
+    FastMathTables::buildTables(); // before any audio block
+
     sampleRate = newSampleRate;
     maxDelay = (int) sampleRate;
     combLine.resize ((size_t) std::max (maxDelay, 0), 0.0f);

@@ -78,7 +78,6 @@ GroupParameterSnapshot NuvexAudioProcessor::getBlendedGroupSettings() const
 GroupFilterSettings NuvexAudioProcessor::getBlendedFilterSettings() const
 {
     const auto weights = computeGroupWeights (modulated (cache.modGridX, 0.5f), modulated (cache.modGridY, 0.5f), modulatedRadii());
-    const float weightSum = weights[0] + weights[1] + weights[2] + weights[3];
 
     auto filterOf = [this] (size_t g)
     {
@@ -89,22 +88,11 @@ GroupFilterSettings NuvexAudioProcessor::getBlendedFilterSettings() const
                                      modulated (group.modFilterStage, ParameterCache::read (group.filterStage, 1.0f)) };
     };
 
-    GroupFilterSettings blended = filterOf (0);
-    if (weightSum > 0.0f)
-    {
-        float logCutoff = 0.0f;
-        blended.resonance = blended.stage = 0.0f;
-        for (size_t g = 0; g < 4; ++g)
-        {
-            const auto filter = filterOf (g);
-            logCutoff += weights[g] * std::log (juce::jmax (filter.cutoffHz, 1.0f));
-            blended.resonance += weights[g] * filter.resonance;
-            blended.stage += weights[g] * filter.stage;
-        }
-        blended.cutoffHz = std::exp (logCutoff);
-    }
+    std::array<GroupFilterSettings, 4> filters {};
+    for (size_t g = 0; g < 4; ++g)
+        filters[g] = filterOf (g);
 
-    blended.choice = 0;
+    auto blended = GridWeighting::blendFilterSettings (weights, filters);
     blended.resonance = juce::jlimit (0.0f, 1.0f, blended.resonance);
     blended.stage = juce::jlimit (0.0f, 1.0f, blended.stage);
     return blended;

@@ -1,3 +1,4 @@
+#include "dsp/GridWeighting.h"
 #include "processor/NuvexAudioProcessor.h"
 
 // Audio thread: the group stage. One soloed group, the grid of enabled groups or no group runs; a
@@ -342,20 +343,10 @@ void NuvexAudioProcessor::processGroups (juce::AudioBuffer<float>& buffer, int n
         midWeights[(size_t) g] = row[numSamples / 2];
     }
 
-    GroupFilterSettings blendedFilter { 0, cutoff[0], resonance[0], stage[0] };
-    const float midWeightSum = midWeights[0] + midWeights[1] + midWeights[2] + midWeights[3];
-    if (midWeightSum > 0.0f)
-    {
-        float logCutoff = 0.0f;
-        blendedFilter.resonance = blendedFilter.stage = 0.0f;
-        for (size_t g = 0; g < numGroups; ++g)
-        {
-            logCutoff += midWeights[g] * std::log (juce::jmax (cutoff[g], 1.0f));
-            blendedFilter.resonance += midWeights[g] * resonance[g];
-            blendedFilter.stage += midWeights[g] * stage[g];
-        }
-        blendedFilter.cutoffHz = std::exp (logCutoff);
-    }
+    std::array<GroupFilterSettings, numGroups> groupFilters {};
+    for (size_t g = 0; g < numGroups; ++g)
+        groupFilters[g] = { 0, cutoff[g], resonance[g], stage[g] };
+    const auto blendedFilter = GridWeighting::blendFilterSettings (midWeights, groupFilters);
 
     auto& rows = groupParameterBuffers;
     for (int i = 0; i < numSamples; ++i)

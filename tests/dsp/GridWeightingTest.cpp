@@ -178,3 +178,33 @@ TEST (GridWeighting, NonFiniteInputsStillGiveFiniteWeightsThatSumToOne)
     }
     EXPECT_NEAR (sum, 1.0, 1.0e-6);
 }
+
+// The filters of all groups share one blend: a geometric cutoff, weighted resonance and stage.
+TEST (GridWeighting, FilterSettingsBlendTheCutoffGeometrically)
+{
+    const std::array<GroupFilterSettings, 4> filters { { { 3, 100.0f, 0.2f, 0.0f },
+                                                         { 5, 10000.0f, 0.6f, 1.0f },
+                                                         { 7, 0.0f, 1.0f, 1.0f },
+                                                         { 9, 50.0f, 0.0f, 0.0f } } };
+    struct Case
+    {
+        GridWeighting::Weights weights;
+        float cutoffHz, resonance, stage;
+    };
+
+    const Case cases[] = {
+        { { 0.5f, 0.5f, 0.0f, 0.0f }, 1000.0f, 0.4f, 0.5f }, // halfway between 100 Hz and 10 kHz in octaves
+        { { 1.0f, 0.0f, 0.0f, 0.0f }, 100.0f, 0.2f, 0.0f },
+        { { 0.0f, 0.5f, 0.5f, 0.0f }, 100.0f, 0.8f, 1.0f }, // a cutoff below 1 Hz counts as 1 Hz
+        { { 0.0f, 0.0f, 0.0f, 0.0f }, 100.0f, 0.2f, 0.0f }, // no weight: group 1's settings
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto blended = GridWeighting::blendFilterSettings (c.weights, filters);
+        EXPECT_NEAR (blended.cutoffHz, c.cutoffHz, c.cutoffHz * 1.0e-4f);
+        EXPECT_NEAR (blended.resonance, c.resonance, 1.0e-6f);
+        EXPECT_NEAR (blended.stage, c.stage, 1.0e-6f);
+        EXPECT_EQ (blended.choice, 0);
+    }
+}
