@@ -143,38 +143,4 @@ void applySlotOrderGate (juce::ValueTree& state, juce::ValueTree modulators)
 
     state.setProperty (stateVersionId, slotOrderVersion, nullptr);
 }
-
-int xmlNestingDepth (const char* text, size_t size)
-{
-    int depth = 0, deepest = 0;
-    for (size_t i = 0; i + 1 < size; ++i)
-    {
-        if (text[i] != '<')
-            continue;
-        const char next = text[i + 1];
-        if (next == '/')
-        {
-            --depth;
-        }
-        else if (next != '?' && next != '!')
-        {
-            deepest = juce::jmax (deepest, ++depth);
-            // A self-closing element ends at the next '>' outside quotes with a '/' before it.
-            size_t end = i + 1;
-            char quote = 0;
-            while (end < size && (quote != 0 || text[end] != '>'))
-            {
-                if (quote == 0 && (text[end] == '"' || text[end] == '\''))
-                    quote = text[end];
-                else if (text[end] == quote)
-                    quote = 0;
-                ++end;
-            }
-            if (end < size && text[end - 1] == '/')
-                --depth;
-            i = end;
-        }
-    }
-    return deepest;
-}
 } // namespace StateMigration

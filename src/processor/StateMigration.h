@@ -24,8 +24,4 @@ void applySlotOrderGate (juce::ValueTree& state, juce::ValueTree modulators);
 
 // A saved number as text: nullopt when it is not a finite number.
 std::optional<double> parseFiniteNumber (const juce::var& value);
-
-// The deepest element nesting of an XML text, counted cheaply before any recursive parser sees
-// it (a hostile block can nest deep enough to overflow the stack).
-int xmlNestingDepth (const char* text, size_t size);
 } // namespace StateMigration

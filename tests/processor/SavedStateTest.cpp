@@ -326,20 +326,6 @@ TEST (SavedState, GarbageBlocksChangeNothingAndLeaveFiniteValues)
     EXPECT_EQ (processor.parameters.state.getType().toString(), "Parameters");
 }
 
-TEST (SavedState, NestingDepthIsCountedWithoutBeingFooledByAttributes)
-{
-    struct Case
-    {
-        const char* xml;
-        int depth;
-    };
-
-    for (const auto& c : { Case { "<a><b/><c><d/></c></a>", 3 },
-                           Case { "<?xml version=\"1.0\"?><a x=\"/>\"><b y='>'><c/></b></a>", 3 },
-                           Case { "<a/>", 1 } })
-        EXPECT_EQ (StateMigration::xmlNestingDepth (c.xml, std::strlen (c.xml)), c.depth) << c.xml;
-}
-
 TEST (SavedState, TheSlotOrderFixRewritesTheModulationTreeThatIsLoaded)
 {
     // With two "Modulators" children the matrix loads one of them: that one must be converted.
