@@ -67,10 +67,7 @@ namespace
 
 //==============================================================================
 ModulatorListComponent::ModulatorListComponent (NuvexAudioProcessor& owner)
-    : accentColour (owner.colorManager.getGlobalColor()), lookAndFeel (std::make_unique<NuvexModulationLookAndFeel>()), processor (owner), menuPresenter ([] (MenuRequest request)
-                                                                                                                                                          { request.menu.showMenuAsync (request.options, std::move (request.onResult)); })
-    , clock ([]
-             { return juce::Time::getMillisecondCounter(); })
+    : accentColour (owner.colorManager.getGlobalColor()), lookAndFeel (std::make_unique<NuvexModulationLookAndFeel>()), processor (owner), menuPresenter (&ModulatorListComponent::showAsynchronously), clock (&juce::Time::getMillisecondCounter)
 {
     lookAndFeel->setAccentColor (accentColour);
     lookAndFeel->scale = 1.0f;
@@ -97,6 +94,11 @@ const ModulatorListComponent::ItemLayout* ModulatorListComponent::findItem (int 
 void ModulatorListComponent::setMenuPresenter (MenuPresenter presenter)
 {
     menuPresenter = std::move (presenter);
+}
+
+void ModulatorListComponent::showAsynchronously (MenuRequest request)
+{
+    request.menu.showMenuAsync (request.options, std::move (request.onResult));
 }
 
 void ModulatorListComponent::setClock (Clock newClock)

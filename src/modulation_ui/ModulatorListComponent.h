@@ -113,8 +113,11 @@ public:
     bool hasCopiedModulatorData() const noexcept { return hasCopiedModulator; }
     bool hasCopiedTargetData() const noexcept { return hasCopiedTargets; }
 
-    /** Where menus go; the default shows them asynchronously. Tests answer them instead. */
+    /** Where menus go; `showAsynchronously` by default. Tests answer them instead. */
     void setMenuPresenter (MenuPresenter presenter);
+
+    /** Shows the menu without a modal loop; the answer arrives later, or never. */
+    static void showAsynchronously (MenuRequest request);
 
     /** The double-click clock; `juce::Time::getMillisecondCounter` by default. */
     void setClock (Clock newClock);

@@ -1,3 +1,4 @@
+#include "editor/support/Screenshots.h"
 #include "modulation/NoiseModulator.h"
 #include "modulation_ui/ModulatorListFixture.h"
 
@@ -411,4 +412,43 @@ TEST_F (ModulatorListTest, ResultAfterClose)
 
     EXPECT_EQ (matrix().getModulatorIds(), (std::vector<int> { id }));
     EXPECT_EQ (matrix().getModulatorName (id), "");
+}
+
+namespace
+{
+juce::Component* findMenuWindow (const juce::Component& except)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != &except && window->isShowing())
+            return window;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (ModulatorListTest, RealRowMenuIsDrawnAndADismissalChangesNothing)
+{
+    matrix().addModulator (Modulation::ModulatorType::wave);
+    list->setMenuPresenter (&ModulationUI::ModulatorListComponent::showAsynchronously);
+    list->setBounds (200, 200, 300, 10);
+    list->addToDesktop (0);
+    list->setVisible (true);
+    ASSERT_EQ (list->getItems().size(), 1u);
+    const auto before = list->getSelectedModulatorId();
+
+    rightClickRowBody (0);
+    juce::Component::SafePointer<juce::Component> menu;
+    ASSERT_TRUE (NuvexTest::pumpMessagesUntil ([&]
+                                               { return (menu = findMenuWindow (*list)) != nullptr; },
+                                               2000));
+    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*menu), "ModulatorList_rowMenu");
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (NuvexTest::pumpMessagesUntil ([&]
+                                               { return menu == nullptr; },
+                                               2000));
+    EXPECT_EQ (matrix().getModulatorIds().size(), 1u);
+    EXPECT_EQ (list->getSelectedModulatorId(), before);
+    EXPECT_EQ (list->getRenameEditor(), nullptr);
+    list->removeFromDesktop();
 }
