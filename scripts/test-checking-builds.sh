@@ -6,7 +6,8 @@
 #               (NUVEX_FUZZ_SECONDS, 60 by default) and a replay of its corpus;
 #   build-tsan  ThreadSanitizer: the DSP, modulation and processor suites, which hold the tests
 #               that run threads (routing hand-over, oversampler bank switch, scope feed, state
-#               loads during audio, per-thread shaper caches).
+#               loads during audio, per-thread shaper caches), and the editor's modulator list
+#               edited while another thread restores the state.
 # Any sanitizer report fails the test that made it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,5 +34,7 @@ cmake --build build-asan --parallel "$jobs"
 run_tests build-asan
 
 cmake -S . -B build-tsan "${checking_build[@]}" -DNUVEX_SANITIZE=thread
-cmake --build build-tsan --parallel "$jobs" --target NuvexDspTests NuvexModulationTests NuvexProcessorTests
+cmake --build build-tsan --parallel "$jobs" --target NuvexDspTests NuvexModulationTests NuvexProcessorTests NuvexEditorTests
 run_tests build-tsan -R '^Nuvex(Dsp|Modulation|Processor)Tests$'
+# Of the editor suite, the modulator list's cases: they edit while another thread restores state.
+GTEST_FILTER='ModulatorList*' run_tests build-tsan -R '^NuvexEditorTests$'
