@@ -23,13 +23,14 @@
 // The whole processor rendering a deterministic, music-like stereo signal offline at 48 kHz in
 // 512-sample blocks, for every oversampling factor and filter phase, in three set-ups:
 //   Default      every parameter at its default (no group is soloed and the grid is off, so no
-//                group chain and no oversampler runs);
+//                group chain runs; above 1x the signal takes one oversampler round trip, which
+//                delays it as a group would);
 //   Grid         the grid on, all four groups enabled, the cursor between them (filters bypassed,
 //                so each group makes one oversampler pass per block);
 //   GridMod      the same with 16 modulators of the five kinds, 128 routings over the parameters
 //                the audio road reads through the matrix, and a note every half second.
-// Beside each, its floor: the up and down passes alone that the set-up makes per block (0 for
-// Default, 4 for the grid set-ups), on oversamplers built by the processor's own OversamplerBanks
+// Beside each, its floor: the up and down passes alone that the set-up makes per block (1 for
+// Default above 1x, else 0; 4 for the grid set-ups), on oversamplers built by the processor's own OversamplerBanks
 // with the processor's channel count and block capacity. Whole and floor alternate every half
 // second of audio inside one repetition, so a load change on the machine hits both alike; times
 // are the thread's CPU time. The summary prints medians over the repetitions.
@@ -73,7 +74,12 @@ const char* setupName (Setup setup)
     return "?";
 }
 
-int passesPerBlock (Setup setup) { return setup == Setup::defaults ? 0 : gridPasses; }
+int passesPerBlock (Setup setup, int factorIndex)
+{
+    if (setup == Setup::defaults)
+        return factorIndex > 0 ? 1 : 0;
+    return gridPasses;
+}
 
 // A set-up that cannot be made would measure something else: stop.
 void expect (bool condition, const char* what)
@@ -263,7 +269,6 @@ public:
 
         processor.setPlayHead (&playHead);
         processor.prepareToPlay (sampleRate, blockSize);
-        processor.handleAsyncUpdate(); // the message thread's part of a 4x-16x set-up
 
         // Main input and sidechain, as a host lays them out; the sidechain carries the same music.
         buffer.setSize (juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), blockSize);
@@ -315,8 +320,7 @@ public:
     {
         // The capacity the processor's preparation gives its banks.
         const int capacity = std::min (NuvexAudioProcessor::blockCapacityFor (blockSize), DistortionStage::maxBaseSamplesPerPass);
-        if (banks.prepare (sampleRate, capacity, numChannels, factorIndex, phase))
-            banks.runPendingRebuild();
+        banks.prepare (sampleRate, capacity, numChannels, factorIndex, phase);
         banks.beginBlock();
         buffer.setSize (numChannels, blockSize);
     }
@@ -356,7 +360,7 @@ private:
 void renderAgainstFloor (benchmark::State& state, Setup setup, int factorIndex, int phase)
 {
     Instance instance (setup, factorIndex, phase);
-    Floor floor (factorIndex, phase, passesPerBlock (setup));
+    Floor floor (factorIndex, phase, passesPerBlock (setup, factorIndex));
 
     const int warmUpBlocks = (int) (warmUpSeconds * sampleRate / blockSize);
     for (int block = 0; block < warmUpBlocks; ++block)
@@ -407,8 +411,8 @@ void renderAgainstFloor (benchmark::State& state, Setup setup, int factorIndex, 
     state.counters["ns_per_sample"] = 1.0e9 * wholeSeconds / samples;
     state.counters["realtime_x"] = samples / sampleRate / wholeSeconds;
     state.counters["floor_ns_per_sample"] = 1.0e9 * floorSeconds / samples;
-    state.counters["passes_per_block"] = passesPerBlock (setup);
-    state.counters["ratio_to_floor"] = floorSeconds > 0.0 && passesPerBlock (setup) > 0 ? wholeSeconds / floorSeconds : 0.0;
+    state.counters["passes_per_block"] = passesPerBlock (setup, factorIndex);
+    state.counters["ratio_to_floor"] = floorSeconds > 0.0 && passesPerBlock (setup, factorIndex) > 0 ? wholeSeconds / floorSeconds : 0.0;
 }
 
 std::string rowName (Setup setup, int factorIndex, int phase)

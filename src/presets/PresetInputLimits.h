@@ -28,17 +28,27 @@ struct PresetInputLimits
         digits overflow (undefined behaviour); a double never needs more than three. */
     static constexpr int maxExponentDigits = 4;
 
-    /** juce::JSON::parse of the text, or void when the text breaks one of the limits above. */
+    /** juce::JSON::parse of the text, or void when the text is malformed or breaks one of the
+        limits above. */
     static juce::var parseJson (const juce::String& text);
 
     struct JsonShape
     {
         int depth = 0; // deepest nesting of arrays and objects
-        int integerDigits = 0; // longest integer part of a number
-        int exponentDigits = 0; // longest exponent of a number
+        int integerDigits = 0; // longest run of digits gathered into an integer
+        int exponentDigits = 0; // longest exponent, without its leading zeros
+        bool wellFormed = false; // the parser would accept the text and every number was measured
+
+        /** Well-formed and within every limit: safe to hand to the parser. */
+        bool isAcceptable() const noexcept
+        {
+            return wellFormed && depth <= maxJsonDepth && integerDigits <= maxIntegerDigits && exponentDigits <= maxExponentDigits;
+        }
     };
 
-    /** The shape of JSON text outside its strings. Stops once a limit is passed. */
+    /** The shape of JSON text as juce::JSON::parse reads it (string values in either quote, text
+        after the root ignored), found without recursion. Stops at the first malformed character
+        or once a limit is passed. */
     static JsonShape measureJson (const juce::String& text);
 
     /** False for XML that declares a document type (entity definitions can expand without bound)
@@ -46,7 +56,10 @@ struct PresetInputLimits
         it safely. */
     static bool isAcceptableXml (const juce::String& text);
 
-    /** Deepest element nesting of XML text, an upper bound of what the parser will recurse
-        into. Stops counting once it passes limit. */
+    /** How deep juce::XmlDocument will recurse into the text's elements, found by reading it as
+        the parser does (comments and processing instructions skipped wherever the parser skips
+        them), without recursion. Stops counting once it passes limit. Text the parser would read
+        past its end, or an entity reference it would parse as elements, counts as deeper than
+        limit. */
     static int xmlDepth (const juce::String& text, int limit);
 };

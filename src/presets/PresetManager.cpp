@@ -18,10 +18,16 @@ void sortByDisplayName (juce::StringArray& paths)
                       { return comparePresetFileNames (a, b) < 0; });
 }
 
+// Hidden files are not presets: among them the temporary files a save writes beside its target,
+// which a crash can leave behind.
+constexpr int presetFilesOnly = juce::File::findFiles | juce::File::ignoreHiddenFiles;
+
 void appendPaths (juce::StringArray& paths, const juce::Array<juce::File>& files)
 {
+    // Windows hides by attribute, so a leading dot is checked as well
     for (const auto& file : files)
-        paths.add (file.getFullPathName());
+        if (! file.getFileName().startsWithChar ('.'))
+            paths.add (file.getFullPathName());
 }
 
 // Moves the written temporary file over the target in one step where the platform allows, so a
@@ -57,6 +63,14 @@ PresetFileResult readRecord (const juce::File& file, Record& preset, Reader read
 
     preset = std::move (loaded);
     return PresetFileResult::success (file);
+}
+
+// The record as it is stored: under the trimmed name that also names its file.
+GridPreset withName (const GridPreset& preset, const juce::String& name)
+{
+    auto stored = preset;
+    stored.name = name;
+    return stored;
 }
 
 PresetFileResult nameProblemForSave (PresetNames::Problem problem)
@@ -124,10 +138,10 @@ juce::StringArray PresetManager::scanPresetFiles (const juce::String& extension)
     const auto factoryFolder = userFolder.getChildFile (factoryFolderName);
 
     if (factoryFolder.isDirectory())
-        appendPaths (paths, factoryFolder.findChildFiles (juce::File::findFiles, true, pattern, juce::File::FollowSymlinks::noCycles));
+        appendPaths (paths, factoryFolder.findChildFiles (presetFilesOnly, true, pattern, juce::File::FollowSymlinks::noCycles));
 
     if (userFolder.isDirectory())
-        appendPaths (paths, userFolder.findChildFiles (juce::File::findFiles, false, pattern, juce::File::FollowSymlinks::noCycles));
+        appendPaths (paths, userFolder.findChildFiles (presetFilesOnly, false, pattern, juce::File::FollowSymlinks::noCycles));
 
     if (paths.size() > 1)
         sortByDisplayName (paths);
@@ -157,6 +171,11 @@ bool PresetManager::writePresetText (const juce::String& text, const juce::File&
         if (stream.getStatus().failed())
             return false;
     }
+
+    // A short write (a full disk, a file size limit) is not an error to the stream: only the size
+    // of the closed file shows it, and a cut preset must not replace a whole one.
+    if (temporary.getFile().getSize() != (juce::int64) text.getNumBytesAsUTF8())
+        return false;
 
     if (! replaceWithTemporary (temporary.getFile(), file))
         return false;
@@ -215,7 +234,7 @@ PresetFileResult PresetManager::saveNewGridPreset (const GridPreset& preset)
     if (target == juce::File())
         return PresetFileResult::gridSaveFailed (target);
 
-    return saveGridPreset (preset, target) ? PresetFileResult::success (target) : PresetFileResult::gridSaveFailed (target);
+    return saveGridPreset (withName (preset, name), target) ? PresetFileResult::success (target) : PresetFileResult::gridSaveFailed (target);
 }
 
 PresetFileResult PresetManager::updateGridPreset (const juce::File& existingFile, const GridPreset& preset)
@@ -238,11 +257,11 @@ PresetFileResult PresetManager::updateGridPreset (const juce::File& existingFile
     if (nameChanged && target.exists())
         return PresetFileResult::nameTaken (target);
 
-    if (! saveGridPreset (preset, target))
+    if (! saveGridPreset (withName (preset, name), target))
         return PresetFileResult::gridSaveFailed (target);
 
     if (nameChanged && existingFile.existsAsFile() && ! existingFile.deleteFile())
-        return PresetFileResult::deleteFailed (existingFile);
+        return PresetFileResult::oldFileKept (target, existingFile);
 
     return PresetFileResult::success (target);
 }

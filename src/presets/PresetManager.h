@@ -89,13 +89,14 @@ public:
     // Operations on names a user typed. Each checks the trimmed name, keeps the file inside its
     // folder, never replaces another preset, and on success marks both lists stale.
 
-    /** A new grid preset named after the record, in the preset folder. An existing file of that
-        name is replaced. */
+    /** A new grid preset named after the record, in the preset folder, storing the trimmed name
+        that names its file. An existing file of that name is replaced. */
     PresetFileResult saveNewGridPreset (const GridPreset& preset);
 
-    /** Rewrites a listed grid preset from the record, in the same folder. When the record's name
-        names another file, that file is written and the old one deleted; an existing preset of
-        the new name is never replaced. */
+    /** Rewrites a listed grid preset from the record, in the same folder, storing the trimmed
+        name. When the record's name names another file, that file is written and the old one
+        deleted; an existing preset of the new name is never replaced. When the old file cannot be
+        deleted the result is a success with a warning that says so. */
     PresetFileResult updateGridPreset (const juce::File& existingFile, const GridPreset& preset);
 
     /** Renames a preset file within its folder, keeping its extension, and sets the "name" inside

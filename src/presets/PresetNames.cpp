@@ -53,9 +53,10 @@ PresetNames::Problem PresetNames::check (const juce::String& name)
     if (name.containsAnyOf (forbiddenCharacters) || hasControlCharacter (name))
         return Problem::invalid;
 
-    // ".." climbs out of the folder; a leading "~" names a home folder to juce::File; Windows
-    // drops trailing dots and spaces, which would make two names one file.
-    if (name.contains ("..") || name.startsWithChar ('~') || name.endsWithChar ('.') || name.endsWithChar (' '))
+    // "." and ".." name folders, and any name with a leading dot makes a hidden file, which is not
+    // listed; a leading "~" names a home folder to juce::File; Windows drops trailing dots and
+    // spaces, which would make two names one file. Dots inside a name are fine.
+    if (name.startsWithChar ('.') || name.startsWithChar ('~') || name.endsWithChar ('.') || name.endsWithChar (' '))
         return Problem::invalid;
 
     return isReservedDeviceName (name) ? Problem::invalid : Problem::none;

@@ -1,4 +1,5 @@
 #include "processor/NuvexAudioProcessor.h"
+#include "editor/EmbeddedTypefaces.h"
 #include "processor/ParameterLayout.h"
 
 namespace
@@ -31,6 +32,7 @@ NuvexAudioProcessor::~NuvexAudioProcessor()
 {
     stopTimer();
     cancelPendingUpdate();
+    Nuvex::EmbeddedTypefaces::release();
 }
 
 const juce::String NuvexAudioProcessor::getName() const { return "Nuvex"; }
@@ -72,7 +74,15 @@ bool NuvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 
 void NuvexAudioProcessor::handleAsyncUpdate()
 {
-    if (const auto latency = oversamplerBanks.runPendingRebuild(); latency != getLatencySamples())
+    const juce::ScopedLock lock (latencyLock);
+    oversamplerBanks.runPendingRebuild();
+    reportLatency();
+}
+
+void NuvexAudioProcessor::reportLatency()
+{
+    // Called with latencyLock held; a host may answer by preparing again on this same thread.
+    if (const auto latency = oversamplerBanks.getLatencySamples(); latency != getLatencySamples())
         setLatencySamples (latency);
 }
 

@@ -61,7 +61,8 @@ public:
     bool readScopeSamples (float* left, float* right, int count) const;
 
     int getBlockCapacity() const noexcept { return blockCapacity; }
-    int getActiveOversamplingFactorIndex() const noexcept { return oversamplerBanks.getActiveFactorIndex(); }
+    // Any thread: the oversampling factor index the audio thread runs (-1 before preparation).
+    int getActiveOversamplingFactorIndex() const noexcept { return oversamplerBanks.getAdoptedFactorIndex(); }
     // Message thread: zeroes the scope counter when an editor is shown.
     void resetScopeWritePosition() noexcept { scopeFeed.resetWritePosition(); }
 
@@ -81,7 +82,7 @@ public:
     std::atomic<bool> transportChanged { false };
     std::atomic<float> groupLevels[4] {};
     std::atomic<bool> levelsWanted { false };
-    bool windowModeAutoSelected = false;
+    std::atomic<bool> windowModeAutoSelected { false };
 
     static constexpr int numGroups = 4;
     static constexpr int transportFadeSamples = 256;
@@ -125,6 +126,7 @@ private:
     };
 
     static BusesProperties makeBuses();
+    void reportLatency();
     void sanitiseParameterValues (juce::ValueTree& state) const;
     void timerCallback() override;
 
@@ -137,6 +139,7 @@ private:
     void evaluateModulation (const juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& sidechain, int numSamples, double tempo, double ppqPosition, bool playing) noexcept;
     bool runStopRamp (juce::AudioBuffer<float>&, int numSamples) noexcept;
     bool runSleepAndWake (juce::AudioBuffer<float>&, int numSamples) noexcept;
+    void startSleepOnceRungOut (const juce::AudioBuffer<float>&, int numSamples) noexcept;
     void copyDryThroughLatency (const juce::AudioBuffer<float>&, int numSamples) noexcept;
     void applyInputGain (juce::AudioBuffer<float>&, int numSamples) noexcept;
     void runGlobalEqPre (juce::AudioBuffer<float>&, int numSamples) noexcept;
@@ -147,6 +150,7 @@ private:
     void requestModeSwitch() noexcept;
     void handleModeChange (const juce::AudioBuffer<float>&, int numSamples) noexcept;
     void processSoloGroup (juce::AudioBuffer<float>&, int numSamples) noexcept;
+    void delayLikeAGroup (juce::AudioBuffer<float>&, int numSamples) noexcept;
     void processGroups (juce::AudioBuffer<float>&, int numSamples) noexcept;
     void processGroup (int group, juce::AudioBuffer<float>&, int numSamples, const GroupParameterSnapshot&, const GroupSampleParameters&, bool skipGainMatch, const GroupFilterSettings&) noexcept;
     void runSwitchFade (juce::AudioBuffer<float>&, int numSamples) noexcept;
@@ -167,6 +171,10 @@ private:
     float modulated (const ModulatedParameter&, float fallback) const noexcept;
     std::array<float, 4> modulatedRadii() const noexcept;
     int numProcessedChannels (const juce::AudioBuffer<float>&) const noexcept;
+
+    // Held by the set-up and message threads (never the audio thread) from a bank change to the
+    // latency report, so the host always hears the latency of the bank that runs last.
+    juce::CriticalSection latencyLock;
 
     // Set at preparation.
     ParameterCache cache;
@@ -217,6 +225,7 @@ private:
     bool awake = true;
     int sleepFadeRemaining = 0, wakeFadePosition = 0;
     bool sleepFading = false, wakeFading = false;
+    long long quietInputSamples = 0; // since the input last reached the sleep threshold, while awake
     int startFadeRemaining = 0;
     std::array<float, 2> lastOutputSample {};
     int stopRampRemaining = 0;

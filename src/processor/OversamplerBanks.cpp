@@ -42,7 +42,7 @@ int OversamplerBanks::largestLatencySamples()
     return largest;
 }
 
-bool OversamplerBanks::prepare (double sampleRate, int maximumBlockSize, int numChannels, int factorIndex, int phase)
+void OversamplerBanks::prepare (double sampleRate, int maximumBlockSize, int numChannels, int factorIndex, int phase)
 {
     const std::lock_guard<std::mutex> lock (setupMutex);
 
@@ -51,35 +51,43 @@ bool OversamplerBanks::prepare (double sampleRate, int maximumBlockSize, int num
     const int channels = juce::jmax (1, numChannels);
     const int blockSize = juce::jmax (1, maximumBlockSize);
 
-    int nextFactor = noRequest;
-    const bool unchanged = factor == preparedFactor && filterPhase == preparedPhase
-                           && channels == preparedChannels && blockSize == preparedBlockSize;
-
-    if (unchanged)
+    if (channels != preparedChannels || blockSize != preparedBlockSize)
     {
-        resetBank (0);
+        // Objects built for another channel count or block size are never reused.
+        for (int bank = 0; bank < 2; ++bank)
+        {
+            bankFactor[(size_t) bank].store (noRequest);
+            bankPhase[(size_t) bank].store (noRequest);
+        }
+        preparedChannels = channels;
+        preparedBlockSize = blockSize;
+    }
+
+    // A live switch may have left the wanted setting in either bank: keep it rather than fall
+    // back to another factor.
+    auto holds = [&] (int bank)
+    { return bankFactor[(size_t) bank].load() == factor && bankPhase[(size_t) bank].load() == filterPhase; };
+    const int published = publishedBank.load();
+    int target = holds (published) ? published : (holds (1 - published) ? 1 - published : noRequest);
+
+    if (target == noRequest)
+    {
+        // The published bank is kept as it is: a later switch back to it costs no rebuild.
+        target = 1 - published;
+        rebuildBank (target, factor, filterPhase);
     }
     else
     {
-        const int firstFactor = juce::jmin (factor, largestFactorBuiltInPrepare);
-        preparedFactor = factor;
-        preparedPhase = filterPhase;
-        preparedChannels = channels;
-        preparedBlockSize = blockSize;
-        rebuildBank (0, firstFactor, filterPhase);
-        if (factor > largestFactorBuiltInPrepare)
-            nextFactor = factor;
+        resetBank (target);
     }
 
-    // Bank 1 may hold objects for another channel count or block size: never reuse it blindly.
-    bankFactor[1].store (noRequest);
-    bankPhase[1].store (noRequest);
-    publishedBank.store (0);
-    activeBank.store (0);
-    audioBank = 0;
+    publishedBank.store (target);
+    activeBank.store (target);
+    audioBank = target;
     requestedFactor.store (noRequest);
     requestedPhase.store (noRequest);
     rebuildRequested.store (false);
+    passCapacity = blockSize;
 
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, (juce::uint32) channels };
     const int maximumDelay = juce::jmax (1, largestLatencySamples());
@@ -88,15 +96,7 @@ bool OversamplerBanks::prepare (double sampleRate, int maximumBlockSize, int num
         delay->setMaximumDelayInSamples (maximumDelay);
         delay->prepare (spec);
     }
-    applyDelay (bankLatency[0].load());
-
-    if (nextFactor != noRequest)
-    {
-        requestedFactor.store (nextFactor);
-        rebuildRequested.store (true, std::memory_order_release);
-        return true;
-    }
-    return false;
+    applyDelay (bankLatency[(size_t) target].load());
 }
 
 void OversamplerBanks::reset()
@@ -201,7 +201,12 @@ OversamplerBanks::Oversampler* OversamplerBanks::getOversampler (int groupIndex,
 {
     if (groupIndex < 0 || groupIndex >= numGroups)
         return nullptr;
-    return banks[(size_t) audioBank][(size_t) groupIndex][(size_t) chain].get();
+    return banks[(size_t) audioBank].groups[(size_t) groupIndex][(size_t) chain].get();
+}
+
+OversamplerBanks::Oversampler* OversamplerBanks::getAlignmentOversampler() const noexcept
+{
+    return banks[(size_t) audioBank].alignment.get();
 }
 
 void OversamplerBanks::resetActiveOversamplers() noexcept
@@ -220,6 +225,13 @@ int OversamplerBanks::getActivePhase() const noexcept
     return bankPhase[(size_t) audioBank].load (std::memory_order_relaxed);
 }
 
+int OversamplerBanks::getAdoptedFactorIndex() const noexcept
+{
+    // The message thread never rebuilds the bank the audio thread has adopted, so its factor
+    // stays as read here.
+    return bankFactor[(size_t) activeBank.load (std::memory_order_acquire)].load (std::memory_order_relaxed);
+}
+
 OversamplerBanks::LatencyDelay& OversamplerBanks::getGroupLatencyDelay (int groupIndex) noexcept
 {
     jassert (groupIndex >= 0 && groupIndex < numGroups);
@@ -232,15 +244,18 @@ void OversamplerBanks::rebuildBank (int bankIndex, int factorIndex, int phase)
     bankFactor[(size_t) bankIndex].store (noRequest);
     bankPhase[(size_t) bankIndex].store (noRequest);
 
-    for (auto& group : banks[(size_t) bankIndex])
+    auto build = [&] (std::unique_ptr<Oversampler>& oversampler)
     {
+        oversampler = makeOversampler (preparedChannels, factorIndex, phase);
+        oversampler->initProcessing ((size_t) preparedBlockSize);
+        oversampler->reset();
+    };
+
+    auto& bank = banks[(size_t) bankIndex];
+    for (auto& group : bank.groups)
         for (auto& oversampler : group)
-        {
-            oversampler = makeOversampler (preparedChannels, factorIndex, phase);
-            oversampler->initProcessing ((size_t) preparedBlockSize);
-            oversampler->reset();
-        }
-    }
+            build (oversampler);
+    build (bank.alignment);
 
     bankLatency[(size_t) bankIndex].store (measureLatency (bankIndex));
     bankFactor[(size_t) bankIndex].store (factorIndex);
@@ -249,15 +264,18 @@ void OversamplerBanks::rebuildBank (int bankIndex, int factorIndex, int phase)
 
 void OversamplerBanks::resetBank (int bankIndex) noexcept
 {
-    for (auto& group : banks[(size_t) bankIndex])
+    auto& bank = banks[(size_t) bankIndex];
+    for (auto& group : bank.groups)
         for (auto& oversampler : group)
             if (oversampler != nullptr)
                 oversampler->reset();
+    if (bank.alignment != nullptr)
+        bank.alignment->reset();
 }
 
 int OversamplerBanks::measureLatency (int bankIndex) const noexcept
 {
-    const auto& first = banks[(size_t) bankIndex][0][(size_t) Chain::distortionFirst];
+    const auto& first = banks[(size_t) bankIndex].groups[0][(size_t) Chain::distortionFirst];
     return first != nullptr ? (int) first->getLatencyInSamples() : 0;
 }
 

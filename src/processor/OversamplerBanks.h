@@ -38,18 +38,17 @@ public:
     static constexpr int numGroups = 4;
     static constexpr int numChains = 2;
     static constexpr int maximumFactorIndex = 4; // 2^4 = 16x
-    static constexpr int largestFactorBuiltInPrepare = 1; // 4x and up are built on the message thread
     static constexpr int noRequest = -1;
 
     OversamplerBanks() = default;
 
     // set-up thread, no block running. factorIndex is the "oversamplingQuality" index (ratio
     // 2^index), phase the "oversamplingPhase" value (0 FIR equiripple, 1 polyphase IIR).
-    // Builds bank 0 for at most 2x (only resets it when nothing changed since its last build),
-    // makes it active, sizes and sets the delay lines and, for 4x and up, posts a rebuild request.
-    // Returns true when a request was posted: the caller then has the message thread run
-    // runPendingRebuild() (e.g. through its AsyncUpdater).
-    bool prepare (double sampleRate, int maximumBlockSize, int numChannels, int factorIndex, int phase);
+    // Leaves exactly that setting active, so a host that prepares again (a re-activation, an
+    // offline render) runs, and hears of, the latency it asked for from the first block on: a
+    // bank that already holds the setting for this channel count and block size is only reset,
+    // otherwise one is built. Sizes the delay lines and gives them the bank's latency.
+    void prepare (double sampleRate, int maximumBlockSize, int numChannels, int factorIndex, int phase);
 
     // set-up thread, no block running: clears every oversampler of both banks and the delay lines.
     void reset();
@@ -62,7 +61,7 @@ public:
     // request is pending, posts one and raises the request flag. Returns true when it posted.
     bool requestChange (int factorIndex, int phase) noexcept;
 
-    // Raised by requestChange() (and prepare()), lowered by runPendingRebuild(). A message-thread
+    // Raised by requestChange(), lowered by runPendingRebuild(). A message-thread
     // timer polls it; the audio thread itself never posts messages.
     bool isRebuildRequested() const noexcept { return rebuildRequested.load (std::memory_order_acquire); }
 
@@ -81,9 +80,21 @@ public:
     // audio thread: clears every oversampler of the active bank (transport and mode changes).
     void resetActiveOversamplers() noexcept;
 
+    // audio thread: the no-group path's oversampler. A round trip through it (up, then down)
+    // delays a signal exactly as a group chain's oversampler does, so every group mode comes out
+    // equally late. nullptr before preparation.
+    Oversampler* getAlignmentOversampler() const noexcept;
+
+    // audio thread: the most base-rate samples one round trip may hold; longer blocks go in passes.
+    int getMaximumPassSamples() const noexcept { return passCapacity; }
+
     // audio thread: the factor index and phase the active bank was built for.
     int getActiveFactorIndex() const noexcept;
     int getActivePhase() const noexcept;
+
+    // Any thread (the editor's display): the factor index of the bank the audio thread adopted
+    // at the start of its latest block; -1 before preparation.
+    int getAdoptedFactorIndex() const noexcept;
 
     // audio thread: the delay lines, prepared with the channel count and block size of prepare().
     LatencyDelay& getGroupLatencyDelay (int groupIndex) noexcept;
@@ -97,7 +108,11 @@ public:
     static int largestLatencySamples();
 
 private:
-    using Bank = std::array<std::array<std::unique_ptr<Oversampler>, numChains>, numGroups>;
+    struct Bank
+    {
+        std::array<std::array<std::unique_ptr<Oversampler>, numChains>, numGroups> groups;
+        std::unique_ptr<Oversampler> alignment;
+    };
 
     static std::unique_ptr<Oversampler> makeOversampler (int numChannels, int factorIndex, int phase);
     void rebuildBank (int bankIndex, int factorIndex, int phase);
@@ -126,14 +141,13 @@ private:
 
     // Set-up and message thread only, under setupMutex.
     std::mutex setupMutex;
-    int preparedFactor = noRequest;
-    int preparedPhase = noRequest;
     int preparedChannels = 0;
     int preparedBlockSize = 0;
 
     // Audio thread only (and prepare while no block runs).
     int audioBank = 0;
     int appliedDelaySamples = 0;
+    int passCapacity = 0;
     std::array<LatencyDelay, numGroups> groupLatencyDelays;
     LatencyDelay dryLatencyDelay;
 

@@ -106,7 +106,27 @@ NuvexAudioProcessor::GroupMode NuvexAudioProcessor::runGroupStage (juce::AudioBu
         return GroupMode::grid;
     }
 
+    delayLikeAGroup (buffer, numSamples);
     return GroupMode::none;
+}
+
+void NuvexAudioProcessor::delayLikeAGroup (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // With no group running the signal still takes the oversampler's round trip, so it comes out
+    // exactly as late as a group's (the latency the host compensates) and the dry copies it is
+    // mixed with line up with it.
+    auto* oversampler = oversamplerBanks.getAlignmentOversampler();
+    const int numChannels = juce::jmin (numProcessedChannels (buffer), preparedChannels);
+    const int passSamples = oversamplerBanks.getMaximumPassSamples();
+    if (oversampler == nullptr || oversamplerBanks.getActiveFactorIndex() <= 0 || numChannels <= 0 || passSamples <= 0)
+        return;
+
+    for (int start = 0; start < numSamples; start += passSamples)
+    {
+        juce::dsp::AudioBlock<float> pass (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) start, (size_t) juce::jmin (passSamples, numSamples - start));
+        oversampler->processSamplesUp (pass);
+        oversampler->processSamplesDown (pass);
+    }
 }
 
 void NuvexAudioProcessor::requestModeSwitch() noexcept
@@ -134,6 +154,11 @@ void NuvexAudioProcessor::handleModeChange (const juce::AudioBuffer<float>& buff
     const bool soloNow = activeSoloIndex >= 0 && activeSoloIndex < numGroups;
     if (soloNow == wasSolo && activeGridEnabled == wasGrid)
         return;
+
+    // The no-group path starts from silence, as a group does.
+    if (! soloNow && ! activeGridEnabled)
+        if (auto* oversampler = oversamplerBanks.getAlignmentOversampler())
+            oversampler->reset();
 
     const float rms = rmsOfChannels (buffer, numProcessedChannels (buffer), numSamples);
 

@@ -57,9 +57,13 @@ void NuvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         return;
     }
 
-    // Hosts send empty blocks with parameter changes only: they must not start a fade or a ramp.
+    // Hosts send empty blocks with parameter changes and events only: their notes reach the
+    // modulators (a lost note-off would hang a gate), yet they must not start a fade or a ramp.
     if (numSamples == 0)
+    {
+        handleMidi (midi);
         return;
+    }
 
     const int mainChannels = numProcessedChannels (buffer);
     for (int c = 0; c < mainChannels; ++c)
@@ -114,6 +118,7 @@ void NuvexAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& buffer
     runStereoStages (buffer, numSamples);
     runOutputStage (buffer, numSamples, processedMode, group1Mix);
     scopeFeed.write (buffer, numSamples);
+    startSleepOnceRungOut (buffer, numSamples);
 }
 
 void NuvexAudioProcessor::requestOversamplingChange() noexcept
@@ -167,6 +172,7 @@ void NuvexAudioProcessor::handleTransportChange (bool playing) noexcept
             sleepFading = false;
             wakeFading = true;
             wakeFadePosition = 0;
+            quietInputSamples = 0;
             modulationMatrix.setSuspended (false);
             startFadeRemaining = transportFadeSamples;
         }
@@ -217,21 +223,27 @@ bool NuvexAudioProcessor::runSleepAndWake (juce::AudioBuffer<float>& buffer, int
     const int numChannels = numProcessedChannels (buffer);
     const float peak = peakOf (buffer, numChannels, numSamples);
 
+    if (sleepFading && peak >= sleepThreshold)
+    {
+        // Sound again before the fade is done: the fade only ever carries quiet input, so the
+        // block is processed instead (what came out before the fade was below the threshold).
+        sleepFading = false;
+        modulationMatrix.setSuspended (false);
+    }
+
     if (awake && ! sleepFading)
     {
-        if (peak < sleepThreshold)
-        {
-            sleepFading = true;
-            wakeFading = false;
-            sleepFadeRemaining = transportFadeSamples;
-            modulationMatrix.setSuspended (true);
-        }
+        // Quiet input alone does not put the processor to sleep: the block is still processed,
+        // so what is inside (the latency's worth of samples, the filters' ring-out) comes out
+        // first. The end of the block decides (startSleepOnceRungOut).
+        quietInputSamples = peak < sleepThreshold ? quietInputSamples + numSamples : 0;
     }
     else if (! awake && ! wakeFading && peak > wakeThreshold)
     {
         awake = true;
         wakeFading = true;
         wakeFadePosition = 0;
+        quietInputSamples = 0;
         modulationMatrix.setSuspended (false);
     }
 
@@ -263,6 +275,24 @@ bool NuvexAudioProcessor::runSleepAndWake (juce::AudioBuffer<float>& buffer, int
         return true;
     }
     return false;
+}
+
+void NuvexAudioProcessor::startSleepOnceRungOut (const juce::AudioBuffer<float>& output, int numSamples) noexcept
+{
+    if (quietInputSamples <= 0)
+        return;
+
+    // Every sample still in the delays has come out once the input has been quiet for the
+    // latency; the filters have rung out once the output is quiet too.
+    const long long latency = oversamplerBanks.getLatencyDelaySamples();
+    if (quietInputSamples < latency || peakOf (output, numProcessedChannels (output), numSamples) >= sleepThreshold)
+        return;
+
+    sleepFading = true;
+    wakeFading = false;
+    sleepFadeRemaining = transportFadeSamples;
+    quietInputSamples = 0;
+    modulationMatrix.setSuspended (true);
 }
 
 void NuvexAudioProcessor::copyDryThroughLatency (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept

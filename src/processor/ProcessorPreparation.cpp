@@ -113,8 +113,11 @@ void NuvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpect
     // The distortion stage oversamples a block in passes, so the buffers need room for one pass:
     // small buffers keep the instance light and the resets at switches and transport starts quick.
     const int oversamplerCapacity = juce::jmin (blockCapacity, DistortionStage::maxBaseSamplesPerPass);
-    if (oversamplerBanks.prepare (rate, oversamplerCapacity, channels, quality, phase))
-        triggerAsyncUpdate();
+    {
+        const juce::ScopedLock lock (latencyLock);
+        oversamplerBanks.prepare (rate, oversamplerCapacity, channels, quality, phase);
+        reportLatency();
+    }
 
     scopeFeed.prepare (rate);
 
@@ -142,10 +145,13 @@ void NuvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpect
 
     dryBuffer.setSize (channels, blockCapacity);
     dryBuffer.clear();
-    sidechainCopy.setSize (2, blockCapacity);
+    // Every channel of the sidechain reaches the envelope followers, whatever its layout (a host
+    // changes layouts only between preparations).
+    sidechainCopy.setSize (juce::jmax (2, getChannelCountOfBus (true, 1)), blockCapacity);
     sidechainCopy.clear();
     lastOutputSample = {};
     stopRampRemaining = 0;
+    quietInputSamples = 0;
 
     for (int g = 0; g < numGroups; ++g)
     {
@@ -161,7 +167,6 @@ void NuvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpect
 
     modulationMatrix.prepareToPlay (rate, maxBlock);
 
-    setLatencySamples (oversamplerBanks.getLatencySamples());
     modulationMatrix.reset();
 
     // 1 ms attack and 40 ms release at the base rate, although the follower runs oversampled.
@@ -191,6 +196,7 @@ void NuvexAudioProcessor::releaseResources()
     awake = true;
     sleepFadeRemaining = wakeFadePosition = startFadeRemaining = stopRampRemaining = 0;
     sleepFading = wakeFading = false;
+    quietInputSamples = 0;
     lastOutputSample = {};
     globalEq.reset();
 

@@ -76,7 +76,7 @@ void NuvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         state.setProperty (editorHeightId, height, nullptr);
     }
     state.setProperty (editorWindowModeId, editorWindowMode.load(), nullptr);
-    state.setProperty (windowModeAutoSelectedId, windowModeAutoSelected, nullptr);
+    state.setProperty (windowModeAutoSelectedId, windowModeAutoSelected.load(), nullptr);
     state.setProperty (stateVersionId, StateMigration::currentVersion, nullptr);
 
     if (auto xml = state.createXml())

@@ -79,7 +79,8 @@ std::vector<int> sortedCatalogueCodes()
 
 juce::File makeScratchFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("NuvexAuditTest", "", false);
+    // Unique per process: ctest runs the cases of this suite in parallel.
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("NuvexAuditTest-" + juce::Uuid().toString());
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fuzz/FuzzEntryPoints.h"
+#include "presets/PresetInputLimits.h"
 #include "processor/NuvexAudioProcessor.h"
 
 #include <cstdio>
@@ -15,6 +16,26 @@ namespace FuzzChecks
 {
     std::fprintf (stderr, "fuzz finding: %s\n", what);
     std::abort();
+}
+
+// A record written, read back and written again must give the same text: the file format keeps
+// everything a loaded record holds.
+inline void expectSameText (const juce::String& first, const juce::String& second, const char* what)
+{
+    if (first != second)
+        fail (what);
+}
+
+// JSON that the input limits accept must be JSON the parser accepts: where the two disagree, they
+// read the text differently, and the limits measure something other than what the parser does.
+inline void expectParserAgrees (const juce::String& text)
+{
+    if (! PresetInputLimits::measureJson (text).isAcceptable())
+        return;
+
+    juce::var parsed;
+    if (juce::JSON::parse (text, parsed).failed())
+        fail ("the JSON measure accepts text the parser refuses");
 }
 
 // One processor for the whole run, prepared; never destroyed, for the same reason as the JUCE

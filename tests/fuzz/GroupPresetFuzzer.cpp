@@ -1,7 +1,9 @@
 #include "fuzz/FuzzChecks.h"
+#include "presets/PresetInputLimits.h"
 
-// A group preset file with any content, read the way the preset browser reads it. A loaded record
-// is applied to a group and written out and read back again.
+// A group preset file with any content, read the way the preset browser reads it. JSON that the
+// input limits measure as well-formed and within bounds must be JSON the parser accepts. A loaded
+// record is applied to a group, and written, read back and written again to the same text.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzChecks::sharedProcessor();
@@ -12,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! file.replaceWithData (data, size))
         return 0;
 
+    juce::String inputText;
+    if (PresetInputLimits::readText (file, inputText))
+        FuzzChecks::expectParserAgrees (inputText);
+
     GroupPreset preset;
     PresetManager::readGroupPreset (file, preset);
     if (preset.name.isEmpty())
@@ -19,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     PresetManager::applyGroupPreset (processor.parameters, (int) (size % 4), preset, false);
     const auto text = PresetManager::toPresetText (PresetManager::groupPresetToJson (preset));
-    const auto again = PresetManager::groupPresetFromJson (juce::JSON::parse (text));
-    if (again.name != preset.name)
-        FuzzChecks::fail ("a group preset does not survive its own round trip");
+    const auto again = PresetManager::groupPresetFromJson (PresetInputLimits::parseJson (text));
+    FuzzChecks::expectSameText (text, PresetManager::toPresetText (PresetManager::groupPresetToJson (again)), "a group preset does not survive its own round trip");
     return 0;
 }

@@ -4,13 +4,13 @@
 
 // The "Modulators" loader with any tree: the input is the XML text of the tree that holds the
 // "Modulators" child (a saved state or a grid preset's modulation tree). Text that the readers in
-// front of the loader refuse (not UTF-8, nested too deep) is skipped. After the load the set-up
+// front of the loader refuse (larger than a preset file, not UTF-8, nested too deep) is skipped. After the load the set-up
 // is saved again and evaluated.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzChecks::sharedProcessor();
     const auto* bytes = reinterpret_cast<const char*> (data);
-    if (size > (1 << 16) || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+    if (size > (size_t) PresetInputLimits::maxFileBytes || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
         return 0;
     const auto text = juce::String::fromUTF8 (bytes, (int) size);
     if (! PresetInputLimits::isAcceptableXml (text))

@@ -1,14 +1,13 @@
+#include "../DelayMeasurement.h"
+#include "host/Vst3Bundle.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // Loads the built bundle the way a VST3 host does, through JUCE's own VST3 hosting.
 namespace
 {
-juce::File bundleFile()
-{
-    // The binary sits in Nuvex.vst3/Contents/<architecture>/.
-    return juce::File (NUVEX_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
-}
+juce::File bundleFile() { return Vst3Bundle::file(); }
 
 class Vst3Host : public ::testing::Test
 {
@@ -17,8 +16,7 @@ protected:
 
     std::unique_ptr<juce::PluginDescription> describe()
     {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundleFile().getFullPathName());
+        const auto found = Vst3Bundle::findTypes (format);
         EXPECT_EQ (found.size(), 1);
         if (found.isEmpty())
             return nullptr;
@@ -31,7 +29,7 @@ protected:
         if (description == nullptr)
             return nullptr;
         juce::String error;
-        auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+        auto instance = Vst3Bundle::load (format, *description, sampleRate, blockSize, error);
         EXPECT_NE (instance, nullptr) << error;
         return instance;
     }
@@ -49,6 +47,96 @@ protected:
     static void runMessageLoop (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    // Activates the plug-in; its latency reaches the host afterwards through the message loop,
+    // as the VST3 rules have it (a restart request with the latency flag).
+    static void activate (juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
+    {
+        instance.prepareToPlay (sampleRate, blockSize);
+        runMessageLoop (100);
+    }
+
+    // Sets a parameter as a host's automation does, by its plain value.
+    static void setPlain (juce::AudioPluginInstance& instance, const juce::String& name, float plainValue, float minimum, float maximum)
+    {
+        if (auto* parameter = parameterNamed (instance, name))
+            parameter->setValueNotifyingHost ((plainValue - minimum) / (maximum - minimum));
+    }
+
+    // A saved state holding one modulator of the given kind with its settings, driving one
+    // parameter at the given depth.
+    static juce::ValueTree stateWithModulator (int type, const juce::NamedValueSet& settings, const char* targetId, double depth)
+    {
+        juce::ValueTree state ("Parameters");
+        juce::ValueTree modulators ("Modulators");
+        juce::ValueTree modulator ("Modulator");
+        modulator.setProperty ("ID", 0, nullptr).setProperty ("Type", type, nullptr);
+        for (const auto& setting : settings)
+            modulator.setProperty (setting.name, setting.value, nullptr);
+        juce::ValueTree targets ("Targets");
+        targets.appendChild (juce::ValueTree ("Target").setProperty ("ParameterID", targetId, nullptr).setProperty ("Depth", depth, nullptr), nullptr);
+        modulator.appendChild (targets, nullptr);
+        modulators.appendChild (modulator, nullptr);
+        state.appendChild (modulators, nullptr);
+        state.setProperty ("stateVersion", 4, nullptr);
+        return state;
+    }
+
+    using Signal = std::function<float (int channel, long long sampleIndex)>;
+
+    // Renders numSamples through the instance in host blocks; every input channel (main bus,
+    // then sidechain) takes the signal of its index. With noteOn, a note-on goes with the first
+    // block. Returns the two output channels.
+    static juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const Signal& signal, int numSamples, int blockSize = 512, long long startIndex = 0, bool noteOn = false)
+    {
+        const int channels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+        const int inputs = instance.getTotalNumInputChannels();
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+        juce::AudioBuffer<float> output (2, numSamples);
+        for (int start = 0; start < numSamples; start += blockSize)
+        {
+            const int n = juce::jmin (blockSize, numSamples - start);
+            buffer.setSize (channels, n, false, false, true);
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < n; ++i)
+                    buffer.setSample (c, i, c < inputs ? signal (c, startIndex + start + i) : 0.0f);
+
+            juce::MidiBuffer midi;
+            if (noteOn && start == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+            instance.processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                output.copyFrom (c, start, buffer, c, 0, n);
+        }
+        return output;
+    }
+
+    static Signal noise (float amplitude, int seed)
+    {
+        return [amplitude, seed] (int channel, long long i)
+        {
+            auto x = (unsigned int) (i * 2654435761u) ^ (unsigned int) (seed * 97 + channel * 7919);
+            x ^= x >> 13;
+            x *= 0x5bd1e995u;
+            x ^= x >> 15;
+            return amplitude * ((float) (x & 0xffffff) / (float) 0x800000 - 1.0f);
+        };
+    }
+
+    // How late the first input channel's signal comes out of the first output channel.
+    static MeasuredDelay measure (juce::AudioPluginInstance& instance, const Signal& signal, long long startIndex, int numSamples)
+    {
+        const auto output = render (instance, signal, numSamples, 512, startIndex);
+        std::vector<float> input ((size_t) numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            input[(size_t) i] = signal (0, startIndex + i);
+        return measureDelay (input.data(), output.getReadPointer (0), numSamples, 160);
+    }
+
+    static float rmsOf (const juce::AudioBuffer<float>& buffer, int channel, int start)
+    {
+        return buffer.getRMSLevel (channel, start, buffer.getNumSamples() - start);
     }
 
     // The host's own bypass switch is not one of the plug-in's parameters.
@@ -271,14 +359,8 @@ TEST_F (Vst3Host, LoadsAStateWrittenByTheStandaloneProgramAndSavesItBack)
     state.appendChild (modulators, nullptr);
     state.setProperty ("stateVersion", 4, nullptr);
 
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*state.createXml(), block);
-
     // A VST3 host keeps the processor's block as the component state inside its own wrapper.
-    juce::XmlElement hostState ("VST3PluginState");
-    hostState.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
-    juce::MemoryBlock hostBlock;
-    juce::AudioProcessor::copyXmlToBinary (hostState, hostBlock);
+    const auto hostBlock = Vst3Bundle::hostStateHolding (state);
 
     auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -304,4 +386,161 @@ TEST_F (Vst3Host, LoadsAStateWrittenByTheStandaloneProgramAndSavesItBack)
     for (const auto& child : reloaded)
         if (child.getProperty ("id").toString() == "gridX")
             EXPECT_DOUBLE_EQ ((double) child.getProperty ("value"), 0.25);
+}
+
+// The delay a host's compensation sees (cross-correlation of noise) against the latency the host
+// reads, in each group mode: equal to the sample for the linear-phase filters, whose delay is a
+// whole number of samples plus at most a half; within 2 samples, and the same in every mode, for
+// the polyphase IIR filters, whose delay is fractional and depends on frequency.
+TEST_F (Vst3Host, OutputComesAsLateAsTheReportedLatencyInEveryModeFactorAndPhase)
+{
+    constexpr double sampleRate = 48000.0;
+    for (int phase : { 0, 1 })
+    {
+        for (int factor = 0; factor <= 4; ++factor)
+        {
+            auto instance = load (sampleRate, 512);
+            ASSERT_NE (instance, nullptr);
+            setPlain (*instance, "Oversampling Quality", (float) factor, 0.0f, 4.0f);
+            setPlain (*instance, "Oversampling Phase", (float) phase, 0.0f, 1.0f);
+            activate (*instance, sampleRate, 512);
+            const int reported = instance->getLatencySamples();
+
+            const auto signal = noise (0.1f, 1);
+            long long position = 0;
+            std::array<double, 3> delays {};
+            for (int mode = 0; mode < 3; ++mode)
+            {
+                SCOPED_TRACE (testing::Message() << "phase " << phase << ", factor index " << factor << ", mode " << (mode == 0 ? "none" : (mode == 1 ? "solo" : "grid")));
+                setPlain (*instance, "GROUP Solo Index", mode == 1 ? 0.0f : -1.0f, -1.0f, 3.0f);
+                setPlain (*instance, "GRID Enabled", mode == 2 ? 1.0f : 0.0f, 0.0f, 1.0f);
+                render (*instance, signal, 9600, 512, position); // the switch's fade out and in
+                position += 9600;
+
+                const auto measured = measure (*instance, signal, position, 24000);
+                position += 24000;
+                EXPECT_EQ (instance->getLatencySamples(), reported);
+                EXPECT_GT (measured.peakCorrelation, 0.3);
+                if (phase == 0)
+                {
+                    EXPECT_GE (measured.samples, reported - 0.05);
+                    EXPECT_LE (measured.samples, reported + 0.55);
+                }
+                else
+                {
+                    EXPECT_NEAR (measured.samples, reported, 2.0);
+                }
+                delays[(size_t) mode] = measured.samples;
+            }
+            EXPECT_NEAR (delays[1], delays[0], 0.05) << "phase " << phase << ", factor index " << factor;
+            EXPECT_NEAR (delays[2], delays[0], 0.05) << "phase " << phase << ", factor index " << factor;
+            instance->releaseResources();
+        }
+    }
+}
+
+TEST_F (Vst3Host, HalfDryMixesGiveOneAlignedCopy)
+{
+    constexpr double sampleRate = 48000.0;
+    for (int phase : { 0, 1 })
+    {
+        for (int factor : { 1, 2, 4 })
+        {
+            SCOPED_TRACE (testing::Message() << "phase " << phase << ", factor index " << factor);
+            auto instance = load (sampleRate, 512);
+            ASSERT_NE (instance, nullptr);
+            setPlain (*instance, "Oversampling Quality", (float) factor, 0.0f, 4.0f);
+            setPlain (*instance, "Oversampling Phase", (float) phase, 0.0f, 1.0f);
+            setPlain (*instance, "MASTER MIX", 0.5f, 0.0f, 1.0f);
+            setPlain (*instance, "GROUP 1 Mix", 0.5f, 0.0f, 1.0f);
+            activate (*instance, sampleRate, 512);
+
+            const auto signal = noise (0.1f, 2);
+            render (*instance, signal, 4800);
+            const auto measured = measure (*instance, signal, 4800, 24000);
+            EXPECT_NEAR (measured.samples, instance->getLatencySamples(), phase == 0 ? 0.55 : 2.0);
+            EXPECT_LT (measured.strongestOtherPeak, 0.3 * measured.peakCorrelation);
+            instance->releaseResources();
+        }
+    }
+}
+
+TEST_F (Vst3Host, ANoteFromTheHostReachesANoteModulator)
+{
+    // A note gate drives the input gain over its whole range: -12 dB without a note, +12 dB with one.
+    juce::NamedValueSet gate;
+    gate.set ("OutputMode", 2);
+    const auto hostBlock = Vst3Bundle::hostStateHolding (stateWithModulator (4, gate, "inputGain", 1.0));
+
+    auto instance = load (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    instance->setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
+    activate (*instance, 48000.0, 512);
+
+    const Signal tone = [] (int, long long i)
+    { return 0.05f * (float) std::sin (0.1 * (double) i); };
+    const auto withoutNote = render (*instance, tone, 9600);
+    const auto withNote = render (*instance, tone, 9600, 512, 9600, true);
+
+    const float riseDb = juce::Decibels::gainToDecibels (rmsOf (withNote, 0, 4800) / rmsOf (withoutNote, 0, 4800));
+    EXPECT_NEAR (riseDb, 24.0f, 1.0f);
+    instance->releaseResources();
+}
+
+TEST_F (Vst3Host, TheSidechainBusDrivesAnEnvelopeFollower)
+{
+    // The follower listens to the sidechain and raises the input gain with its level.
+    juce::NamedValueSet sidechain;
+    sidechain.set ("Source", 0);
+    const auto hostBlock = Vst3Bundle::hostStateHolding (stateWithModulator (2, sidechain, "inputGain", 1.0));
+
+    auto instance = load (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    instance->setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
+    activate (*instance, 48000.0, 512);
+    const int mainInputs = instance->getMainBusNumInputChannels();
+    ASSERT_EQ (instance->getTotalNumInputChannels(), mainInputs + 2) << "the sidechain bus is active";
+
+    auto signalWithSidechain = [mainInputs] (float sidechainLevel) -> Signal
+    {
+        return [mainInputs, sidechainLevel] (int channel, long long i)
+        {
+            const float tone = (float) std::sin (0.1 * (double) i);
+            return channel < mainInputs ? 0.05f * tone : sidechainLevel * tone;
+        };
+    };
+
+    const auto quiet = render (*instance, signalWithSidechain (0.0f), 9600);
+    const auto loud = render (*instance, signalWithSidechain (0.9f), 9600, 512, 9600);
+    const float riseDb = juce::Decibels::gainToDecibels (rmsOf (loud, 0, 4800) / rmsOf (quiet, 0, 4800));
+    EXPECT_GT (riseDb, 4.0f);
+    instance->releaseResources();
+}
+
+TEST_F (Vst3Host, AMonoMainInputComesOutOnTheFirstChannelAloneAndOnTime)
+{
+    auto instance = load (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    auto layout = instance->getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (instance->setBusesLayout (layout));
+    setPlain (*instance, "Oversampling Quality", 2.0f, 0.0f, 4.0f);
+    activate (*instance, 48000.0, 512);
+    ASSERT_EQ (instance->getMainBusNumInputChannels(), 1);
+
+    // The main input plays noise; the sidechain, which follows it in the buffer, a loud tone that
+    // must not leak into the unused second output.
+    const auto main = noise (0.1f, 3);
+    const Signal signal = [main] (int channel, long long i)
+    { return channel == 0 ? main (0, i) : 0.8f * (float) std::sin (0.2 * (double) i); };
+
+    const auto measured = measure (*instance, signal, 0, 24000);
+    EXPECT_GE (measured.samples, instance->getLatencySamples() - 0.05);
+    EXPECT_LE (measured.samples, instance->getLatencySamples() + 0.55);
+    EXPECT_GT (measured.peakCorrelation, 0.5); // a half-sample delay at 4x spreads the peak over two lags
+
+    const auto output = render (*instance, signal, 4800, 512, 24000);
+    EXPECT_GT (output.getMagnitude (0, 0, 4800), 0.05f);
+    EXPECT_EQ (output.getMagnitude (1, 0, 4800), 0.0f);
+    instance->releaseResources();
 }

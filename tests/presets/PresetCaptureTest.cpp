@@ -341,8 +341,23 @@ TEST (PresetCapture, GridPresetCarriesTheModulationThroughItsFileAndAnEmptyOneCl
         EXPECT_EQ (target.modulationMatrix.metaTargets[follower][0].targetModulatorId, lfo);
     }
 
+    // without a matrix only the parameters change: neither an empty nor another set-up reaches
+    // the modulation
     auto withoutModulation = loaded;
     withoutModulation.modulation = juce::ValueTree();
+    withoutModulation.msWidth = 1.5f;
+    NuvexAudioProcessor unmodulated;
+    auto otherModulation = PresetManager::captureGridPreset (unmodulated.parameters, &unmodulated.modulationMatrix);
+    otherModulation.msWidth = 0.5f;
+
+    for (const auto* record : { &withoutModulation, &otherModulation })
+    {
+        PresetManager::applyGridPreset (target.parameters, *record, nullptr);
+        EXPECT_EQ (target.modulationMatrix.getModulatorIds(), source.modulationMatrix.getModulatorIds());
+        EXPECT_EQ (target.modulationMatrix.getTargets (follower).size(), 1u);
+        EXPECT_FLOAT_EQ (target.parameters.getRawParameterValue ("msWidth")->load(), record->msWidth);
+    }
+
     PresetManager::applyGridPreset (target.parameters, withoutModulation, &target.modulationMatrix);
     EXPECT_TRUE (target.modulationMatrix.getModulatorIds().empty());
 }

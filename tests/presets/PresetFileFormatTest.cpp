@@ -101,6 +101,16 @@ std::string nestedXml (int depth)
     return xml;
 }
 
+std::string repeated (const std::string& text, int count)
+{
+    std::string result;
+
+    for (int i = 0; i < count; ++i)
+        result += text;
+
+    return result;
+}
+
 std::string gridFileWithModulation (const std::string& xml)
 {
     auto text = juce::JSON::toString (juce::String (xml.c_str()), true);
@@ -313,6 +323,13 @@ TEST_F (PresetFiles, HostileFilesLoadAsTheDefaultRecordWithAFailure)
         { "nested past the depth limit", "{\"name\": \"deep\", \"x\": " + nested (PresetInputLimits::maxJsonDepth) + "}", false },
         { "nested within the depth limit", "{\"name\": \"fine\", \"x\": " + nested (PresetInputLimits::maxJsonDepth - 1) + "}", true },
         { "an integer too long for the parser", "{\"name\": \"n\", \"parameters\": {\"distortionX\": 123456789012345678901234567890}}", false },
+        { "nesting behind a single-quoted quote", "['\"'," + std::string (100000, '['), false },
+        { "a long integer behind a single-quoted quote", "{\"name\": \"n\", \"x\": ['\"', 123456789012345678901234567890]}", false },
+        { "a long exponent behind a single-quoted quote", "{\"name\": \"n\", \"x\": ['\"', 1.5e99999999999]}", false },
+        { "a minus sign before a quoted integer", "{\"name\": \"n\", \"x\": -\"123456789012345678901234567890\"}", false },
+        { "a minus sign before a point", "{\"name\": \"n\", \"x\": -.123456789012345678901234567890}", false },
+        { "a minus sign at the end", "{\"name\": \"n\", \"x\": -", false },
+        { "single-quoted strings and trailing commas", "{\"name\": 'single', \"category\": '\"', \"x\": [- 1.5e-1, -12,],}", true },
         { "a long fraction", "{\"name\": \"f\", \"parameters\": {\"mix\": 0.12345678901234567890123456789}}", true },
         { "not JSON", "hello", false },
         { "truncated JSON", "{\"name\": \"cut\", \"parameters\": {", false },
@@ -373,8 +390,17 @@ TEST_F (PresetFiles, HostileModulationXmlRefusesTheGridFile)
         { "elements nested 100000 deep", nestedXml (100000), false },
         { "elements nested past the limit", nestedXml (PresetInputLimits::maxXmlDepth + 1), false },
         { "elements nested within the limit", nestedXml (PresetInputLimits::maxXmlDepth), true },
-        { "nesting hidden behind stray closers", "</a></a></a>" + nestedXml (PresetInputLimits::maxXmlDepth + 1), false },
-        { "comments and self-closing tags", "<a><!-- <b><b><b> --><b/><![CDATA[<c><c>]]><d x=\"a>b\"/></a>", true },
+        // the parser searches for the end of a processing instruction or comment after its opener
+        { "processing instructions that look closed", repeated ("<a><?></>?>", 90000), false },
+        { "comments that look closed", repeated ("<a><!--></a>-->", 60000), false },
+        { "a comment inside a tag hiding a quote",
+          "<r <!-- \" -->>" + repeated ("<b>", 40) + "<c x=\"\"/>" + repeated ("</b>", 40) + "</r>",
+          false },
+        { "an entity the parser reads as elements", "<r>&" + repeated ("<b>", 40) + ";</r>", false },
+        { "a character reference cut off at the end", "<r>&#x", false },
+        { "comments, instructions and self-closing tags",
+          "<a><!-- <b><b><b> --><?pi <c><c> ?><b/><![CDATA[<c><c>]]><d x=\"a>b\" <!-- <e> -->/>&lt;e&gt;</a>",
+          true },
     };
 
     const auto file = fileNamed ("xml.nuvexgrid");

@@ -1,11 +1,41 @@
 #include "PresetTestSupport.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace PresetTestSupport;
 
 namespace
 {
+// While it lives, no file of this process can grow past maxBytes: writes beyond fail with an error
+// instead of the signal that would end the process. Root is bound by it as well.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (rlim_t maxBytes)
+    {
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        ::getrlimit (RLIMIT_FSIZE, &previous);
+        auto limited = previous;
+        limited.rlim_cur = maxBytes;
+        EXPECT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
+    }
+
+    ~FileSizeLimit()
+    {
+        ::setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+    FileSizeLimit (const FileSizeLimit&) = delete;
+    FileSizeLimit& operator= (const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
+
 class PresetFolders : public TemporaryHomeTest
 {
 protected:
@@ -169,7 +199,8 @@ TEST_F (PresetFolders, HostileNamesAreRefusedAndWriteNothing)
         { "a/b", "Invalid Name", "Invalid Name", invalidMessage },
         { "../escape", "Invalid Name", "Invalid Name", invalidMessage },
         { "..", "Invalid Name", "Invalid Name", invalidMessage },
-        { "a..b", "Invalid Name", "Invalid Name", invalidMessage },
+        { ".", "Invalid Name", "Invalid Name", invalidMessage },
+        { ".hidden", "Invalid Name", "Invalid Name", invalidMessage },
         { "/etc/passwd", "Invalid Name", "Invalid Name", invalidMessage },
         { "..\\up", "Invalid Name", "Invalid Name", invalidMessage },
         { "~root", "Invalid Name", "Invalid Name", invalidMessage },
@@ -215,8 +246,58 @@ TEST_F (PresetFolders, HostileNamesAreRefusedAndWriteNothing)
     }
 
     // names that only look unusual are fine
-    for (const auto* name : { "CONSOLE", "COM0", ".hidden", "Lead (v2) - 100%", "a.b" })
+    for (const auto* name : { "CONSOLE", "COM0", "Lead (v2) - 100%", "a.b", "a..b", "Wait... Drop" })
         EXPECT_EQ (PresetNames::check (name), PresetNames::Problem::none) << name;
+}
+
+TEST_F (PresetFolders, DotsInsideANameAreKept)
+{
+    const auto file = saveGrid ("Wait... Drop", 0.3f);
+    EXPECT_EQ (file, presetFolder().getChildFile ("Wait... Drop.nuvexgrid"));
+    EXPECT_EQ (displayNames (manager.getGridPresetFiles()), juce::StringArray ({ "Wait... Drop" }));
+
+    const auto renamed = manager.renamePresetFile (file, "..And Back..Again");
+    EXPECT_FALSE (renamed.succeeded); // a leading dot would hide the file
+
+    const auto moved = manager.renamePresetFile (file, "And..Back");
+    ASSERT_TRUE (moved.succeeded);
+    EXPECT_EQ (PresetManager::loadGridPreset (moved.file).name, "And..Back");
+}
+
+TEST_F (PresetFolders, SavesAndUpdatesStoreTheTrimmedName)
+{
+    const auto saved = manager.saveNewGridPreset (namedGrid ("  Padded Lead \t", 0.2f));
+    ASSERT_TRUE (saved.succeeded);
+    EXPECT_EQ (saved.file.getFileName(), "Padded Lead.nuvexgrid");
+    EXPECT_EQ (PresetManager::loadGridPreset (saved.file).name, "Padded Lead");
+
+    const auto updated = manager.updateGridPreset (saved.file, namedGrid ("\n Padded Pad  ", 0.3f));
+    ASSERT_TRUE (updated.succeeded);
+    EXPECT_FALSE (updated.hasWarning());
+    EXPECT_EQ (updated.file.getFileName(), "Padded Pad.nuvexgrid");
+    const auto loaded = PresetManager::loadGridPreset (updated.file);
+    EXPECT_EQ (loaded.name, "Padded Pad");
+    EXPECT_EQ (loaded.msWidth, 0.3f);
+}
+
+TEST_F (PresetFolders, HiddenAndLeftOverTemporaryFilesAreNotListed)
+{
+    const auto kept = saveGrid ("Kept");
+    const auto factory = presetFolder().getChildFile ("Factory/Pads");
+    ASSERT_TRUE (factory.createDirectory().wasOk());
+
+    // the temporary file a save writes beside its target, as a crash during the save leaves it
+    const auto leftOver = juce::TemporaryFile (kept, juce::TemporaryFile::useHiddenFile).getFile();
+    ASSERT_TRUE (leftOver.getFileName().startsWithChar ('.'));
+    writeFile (leftOver, "{\"name\": \"Half\"}");
+    writeFile (factory.getChildFile (".Hidden.nuvexgrid"), "{\"name\": \"Hidden\"}");
+    writeFile (factory.getChildFile (".nuvexgrid"), "{\"name\": \"Nameless\"}");
+    writeFile (presetFolder().getChildFile (".Group.nuvexgroup"), "{\"name\": \"Group\"}");
+    writeFile (factory.getChildFile ("Shown.nuvexgrid"), "{\"name\": \"Shown\"}");
+
+    manager.invalidateFileLists();
+    EXPECT_EQ (displayNames (manager.getGridPresetFiles()), juce::StringArray ({ "Kept", "Shown" }));
+    EXPECT_TRUE (manager.getGroupPresetFiles().isEmpty());
 }
 
 TEST_F (PresetFolders, NamesDifferingOnlyInCaseAreTwoPresets)
@@ -335,6 +416,47 @@ TEST_F (PresetFolders, AReadOnlyFolderFailsEverySaveRenameAndDelete)
 
     EXPECT_EQ (PresetManager::loadGridPreset (file).msWidth, 0.4f);
     EXPECT_EQ (manager.getGridPresetFiles().size(), 1);
+}
+
+// The failures of the read-only folder above, forced in ways that hold for every user, root
+// included: writes that the file size limit stops, and a folder standing where a file must go.
+TEST_F (PresetFolders, FailedWritesLeaveFilesAndListsAsTheyWere)
+{
+    const auto file = saveGrid ("Kept", 0.4f);
+    EXPECT_EQ (manager.getGridPresetFiles().size(), 1);
+    const auto blocker = presetFolder().getChildFile ("Blocked.nuvexgrid");
+    writeFile (blocker.getChildFile ("inside"), "x");
+    writeFile (presetFolder().getChildFile ("unseen.nuvexgrid"), "{}");
+    const auto filesBefore = everyFileUnderHome();
+
+    {
+        const FileSizeLimit noRoomForAPreset (8);
+
+        const auto save = manager.saveNewGridPreset (namedGrid ("New"));
+        EXPECT_FALSE (save.succeeded);
+        EXPECT_EQ (save.failureTitle, "Save Failed");
+        EXPECT_EQ (save.failureMessage, "Could not save GRID preset to:\n" + presetFolder().getChildFile ("New.nuvexgrid").getFullPathName());
+        EXPECT_FALSE (manager.saveGridPreset (namedGrid ("Kept", 0.9f), file));
+        EXPECT_FALSE (manager.saveGroupPreset (GroupPreset(), presetFolder().getChildFile ("g.nuvexgroup")));
+
+        // the renamed file cannot take its new name inside, so it goes back
+        const auto rename = manager.renamePresetFile (file, "Moved");
+        EXPECT_EQ (rename.failureTitle, "Rename Failed");
+        EXPECT_EQ (rename.failureMessage, "Could not rename preset file.");
+
+        EXPECT_EQ (manager.updateGridPreset (file, namedGrid ("Kept", 0.9f)).failureTitle, "Save Failed");
+        EXPECT_EQ (manager.updateGridPreset (file, namedGrid ("Renamed", 0.9f)).failureTitle, "Save Failed");
+    }
+
+    const auto blockedSave = manager.saveNewGridPreset (namedGrid ("Blocked"));
+    EXPECT_FALSE (blockedSave.succeeded);
+    EXPECT_EQ (blockedSave.failureTitle, "Save Failed");
+    EXPECT_EQ (manager.deletePresetFile (blocker).failureTitle, "Delete Failed");
+
+    EXPECT_EQ (everyFileUnderHome(), filesBefore);
+    EXPECT_EQ (PresetManager::loadGridPreset (file).msWidth, 0.4f);
+    EXPECT_EQ (PresetManager::loadGridPreset (file).name, "Kept");
+    EXPECT_EQ (manager.getGridPresetFiles().size(), 1); // not rescanned: nothing changed
 }
 
 TEST_F (PresetFolders, AMissingDocumentsFolderFailsSavesAndListsNothing)

@@ -19,7 +19,9 @@ class TemporaryHomeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nuvex-presets-test", {}, false);
+        // ctest runs cases as parallel processes: a name picked as "not yet there" can be picked
+        // twice, so each folder carries a unique suffix.
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("nuvex-presets-test-" + juce::Uuid().toString());
         ASSERT_TRUE (home.createDirectory());
         savedHome = readVariable ("HOME");
         savedDocuments = readVariable ("XDG_DOCUMENTS_DIR");

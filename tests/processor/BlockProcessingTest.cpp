@@ -1,4 +1,6 @@
 #include "ProcessorTestRig.h"
+#include "modulation/EnvelopeModulator.h"
+#include "modulation/NoteModulator.h"
 
 // Block entry, transport, sleep and the input stages, with the default set-up (no group runs, so the
 // input passes through the remaining stages).
@@ -50,23 +52,24 @@ TEST (BlockProcessing, TransportStartWhileAsleepFadesInWithBothFadesAtOnce)
     }
 }
 
-TEST (BlockProcessing, SilenceFadesIntoSleepAndOnlyInputAboveTheWakeThresholdWakes)
+TEST (BlockProcessing, SilenceSleepsOnceTheSoundHasRungOutAndOnlyInputAboveTheWakeThresholdWakes)
 {
     ProcessorRig rig (48000.0, 512);
     rig.render (ProcessorRig::sine (1000.0f, 0.5f, 48000.0), 2048);
 
-    // Below 1e-5: the input itself fades out over 256 samples, then exact silence.
-    const auto quiet = rig.render (ProcessorRig::constant (5.0e-6f), 1024);
-    EXPECT_NEAR (quiet.getSample (0, 0), 5.0e-6f, 1.0e-9f);
-    EXPECT_LT (std::abs (quiet.getSample (0, 255)), 5.0e-8f);
-    EXPECT_EQ (peakOf (quiet, 256), 0.0f);
+    // Below 1e-5: the high-pass's ring-out after the cut-off tone still comes out, then the
+    // processor fades out and stays exactly silent.
+    const auto quiet = rig.render (ProcessorRig::constant (5.0e-6f), 24000);
+    EXPECT_GT (peakOf (quiet, 0, 512), 1.0e-3f);
+    EXPECT_EQ (peakOf (quiet, 12000), 0.0f);
 
-    const auto stillAsleep = rig.render (ProcessorRig::constant (5.0e-5f), 1024);
+    // Between the thresholds: awake it would pass this on, asleep it stays silent.
+    const auto stillAsleep = rig.render (ProcessorRig::sine (1000.0f, 5.0e-5f, 48000.0), 1024);
     EXPECT_EQ (peakOf (stillAsleep), 0.0f);
 
-    const auto woken = rig.render (ProcessorRig::constant (2.0e-4f), 1024);
+    const auto woken = rig.render (ProcessorRig::sine (1000.0f, 2.0e-4f, 48000.0), 1024);
     EXPECT_EQ (woken.getSample (0, 0), 0.0f);
-    EXPECT_GT (peakOf (woken, 512), 1.0e-4f);
+    EXPECT_GT (peakOf (woken, 512), 1.5e-4f);
 }
 
 TEST (BlockProcessing, AnEmptyBlockInTheMiddleOfAudioChangesNothing)
@@ -109,15 +112,64 @@ TEST (BlockProcessing, NonFiniteInputGivesFiniteOutputAndNormalAudioAfterwards)
     EXPECT_GT (peakOf (after, 4096), 0.05f);
 }
 
-TEST (BlockProcessing, MonoInputProcessesOneChannelAndKeepsTheSidechain)
+TEST (BlockProcessing, TheSidechainReachesTheEnvelopeFollowerWithAMonoOrStereoMainInput)
 {
-    ProcessorRig rig (48000.0, 512, true);
-    ASSERT_EQ (rig.processor.getMainBusNumInputChannels(), 1);
-    const auto out = rig.render ([] (int channel, long long i)
-                                 { return channel == 0 ? 0.4f * (float) std::sin (0.05 * (double) i) : 0.9f; },
-                                 4096);
-    EXPECT_TRUE (allFinite (out));
-    EXPECT_GT (out.getMagnitude (0, 2048, 2048), 0.3f);
+    for (const bool monoInput : { true, false })
+    {
+        for (const bool sidechainPlays : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << (monoInput ? "mono" : "stereo") << " main input, sidechain " << (sidechainPlays ? "playing" : "silent"));
+            ProcessorRig rig (48000.0, 512, monoInput);
+            const int mainChannels = rig.processor.getMainBusNumInputChannels();
+            ASSERT_EQ (mainChannels, monoInput ? 1 : 2);
+
+            auto& matrix = rig.processor.modulationMatrix;
+            auto follower = std::dynamic_pointer_cast<Modulation::EnvelopeModulator> (matrix.getModulator (matrix.addModulator (Modulation::ModulatorType::envelope)));
+            ASSERT_NE (follower, nullptr);
+            follower->source = Modulation::EnvelopeModulator::sourceSidechain;
+
+            // The main input plays a quiet tone; the sidechain's first channel (the one after the
+            // main input's) a loud one.
+            const auto out = rig.render ([=] (int channel, long long i)
+                                         {
+                const float tone = (float) std::sin (0.05 * (double) i);
+                if (channel < mainChannels)
+                    return 0.1f * tone;
+                return channel == mainChannels && sidechainPlays ? 0.8f * tone : 0.0f; },
+                                         8192);
+
+            // With a mono main input the sidechain's first channel is also the unused second
+            // output: the output stage clears it, the follower must still have heard it.
+            EXPECT_TRUE (allFinite (out));
+            EXPECT_GT (out.getMagnitude (0, 4096, 4096), 0.05f);
+            if (sidechainPlays)
+                EXPECT_GT (follower->getLevel(), 0.2f);
+            else
+                EXPECT_LT (follower->getLevel(), 1.0e-3f);
+        }
+    }
+}
+
+TEST (BlockProcessing, AnEmptyBlockDeliversItsNotesToTheModulators)
+{
+    ProcessorRig rig (48000.0, 512);
+    auto& matrix = rig.processor.modulationMatrix;
+    auto note = std::dynamic_pointer_cast<Modulation::NoteModulator> (matrix.getModulator (matrix.addModulator (Modulation::ModulatorType::note)));
+    ASSERT_NE (note, nullptr);
+    rig.render (ProcessorRig::sine (440.0f, 0.3f, 48000.0), 1024); // the routing reaches the audio thread
+
+    auto emptyBlockWith = [&] (const juce::MidiMessage& message)
+    {
+        juce::AudioBuffer<float> empty (4, 0);
+        juce::MidiBuffer midi;
+        midi.addEvent (message, 0);
+        rig.processor.processBlock (empty, midi);
+    };
+
+    emptyBlockWith (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    EXPECT_EQ (note->getHeldNoteCount(), 1);
+    emptyBlockWith (juce::MidiMessage::noteOff (1, 60));
+    EXPECT_EQ (note->getHeldNoteCount(), 0);
 }
 
 TEST (BlockProcessing, InputGainGlidesOverFifteenMilliseconds)

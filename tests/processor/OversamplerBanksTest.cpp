@@ -28,12 +28,10 @@ int juceLatency (int factorIndex, int phase)
     return (int) reference.getLatencyInSamples();
 }
 
-// Prepares and, as the processor's timer would, carries out the posted rebuild; then one block
-// adopts the result.
+// Prepares; then one block adopts the result.
 void prepareAndSettle (OversamplerBanks& banks, int maximumBlock, int channels, int factorIndex, int phase)
 {
-    if (banks.prepare (sampleRate, maximumBlock, channels, factorIndex, phase))
-        banks.runPendingRebuild();
+    banks.prepare (sampleRate, maximumBlock, channels, factorIndex, phase);
     banks.beginBlock();
 }
 
@@ -77,17 +75,17 @@ TEST (OversamplerBanks, ReportsJucesLatencyForEveryFactorAndPhase)
         {
             SCOPED_TRACE (testing::Message() << "factor index " << factorIndex << ", phase " << phase);
             OversamplerBanks banks;
-            const bool posted = banks.prepare (sampleRate, blockSize, 2, factorIndex, phase);
+            EXPECT_EQ (banks.getAdoptedFactorIndex(), OversamplerBanks::noRequest);
 
-            // Up to 2x is built at once; beyond that 2x runs until the message thread has built it.
-            EXPECT_EQ (posted, factorIndex >= 2);
-            EXPECT_EQ (banks.isRebuildRequested(), posted);
-            EXPECT_EQ (banks.getLatencySamples(), juceLatency (juce::jmin (factorIndex, 1), phase));
-
-            const int reported = banks.runPendingRebuild();
-            banks.beginBlock();
+            // Every factor is built at once: nothing is left for the message thread.
+            banks.prepare (sampleRate, blockSize, 2, factorIndex, phase);
+            EXPECT_FALSE (banks.isRebuildRequested());
             const int expected = juceLatency (factorIndex, phase);
-            EXPECT_EQ (reported, expected);
+            EXPECT_EQ (banks.getLatencySamples(), expected);
+            EXPECT_EQ (banks.getAdoptedFactorIndex(), factorIndex);
+
+            EXPECT_EQ (banks.runPendingRebuild(), expected);
+            banks.beginBlock();
             EXPECT_EQ (banks.getLatencySamples(), expected);
             EXPECT_EQ (banks.getLatencyDelaySamples(), expected);
             EXPECT_LE (expected, OversamplerBanks::largestLatencySamples());
@@ -101,6 +99,8 @@ TEST (OversamplerBanks, ReportsJucesLatencyForEveryFactorAndPhase)
                     ASSERT_NE (oversampler, nullptr);
                     EXPECT_EQ (oversampler->getOversamplingFactor(), (size_t) 1 << factorIndex);
                 }
+            ASSERT_NE (banks.getAlignmentOversampler(), nullptr);
+            EXPECT_EQ (banks.getAlignmentOversampler()->getOversamplingFactor(), (size_t) 1 << factorIndex);
         }
     }
     EXPECT_EQ (juceLatency (0, fir), 0);
@@ -204,33 +204,43 @@ TEST (OversamplerBanks, LeavesABankAloneUntilTheAudioThreadHasLeftIt)
     EXPECT_FALSE (banks.requestChange (4, fir));
 }
 
-TEST (OversamplerBanks, PreparingAgainRebuildsOnlyWhatChanged)
+TEST (OversamplerBanks, PreparingAgainKeepsTheWantedSettingAndRebuildsOnlyWhatChanged)
 {
     OversamplerBanks banks;
-    ASSERT_TRUE (banks.prepare (sampleRate, 512, 2, 3, fir));
+    banks.prepare (sampleRate, 512, 2, 3, fir);
     banks.beginBlock();
-    auto* twoTimes = banks.getOversampler (0, Chain::distortionFirst);
-    banks.runPendingRebuild();
-    banks.beginBlock();
+    auto* eightTimes = banks.getOversampler (0, Chain::distortionFirst);
     EXPECT_EQ (banks.getActiveFactorIndex(), 3);
 
-    // Same settings: bank 0 (2x) is kept and made active; nothing is posted until a block asks.
-    EXPECT_FALSE (banks.prepare (sampleRate, 512, 2, 3, fir));
+    // Same settings: the bank in use is kept (only cleared), nothing is posted.
+    banks.prepare (sampleRate, 512, 2, 3, fir);
     banks.beginBlock();
-    EXPECT_EQ (banks.getOversampler (0, Chain::distortionFirst), twoTimes);
-    EXPECT_EQ (banks.getActiveFactorIndex(), 1);
-    EXPECT_EQ (banks.getLatencySamples(), juceLatency (1, fir));
-    EXPECT_TRUE (banks.requestChange (3, fir));
-    banks.runPendingRebuild();
-    banks.beginBlock();
+    EXPECT_EQ (banks.getOversampler (0, Chain::distortionFirst), eightTimes);
     EXPECT_EQ (banks.getActiveFactorIndex(), 3);
+    EXPECT_FALSE (banks.requestChange (3, fir));
+
+    // After live switches 8x -> 1x -> 16x the host prepares again, still wanting 16x and then 1x:
+    // whichever bank holds the setting becomes active, whatever bank was in use before.
+    switchTo (banks, 0, fir);
+    switchTo (banks, 4, fir);
+    auto* sixteenTimes = banks.getOversampler (0, Chain::distortionFirst);
+    banks.prepare (sampleRate, 512, 2, 4, fir);
+    banks.beginBlock();
+    EXPECT_EQ (banks.getOversampler (0, Chain::distortionFirst), sixteenTimes);
+    EXPECT_EQ (banks.getActiveFactorIndex(), 4);
+    EXPECT_EQ (banks.getLatencySamples(), juceLatency (4, fir));
+    banks.prepare (sampleRate, 512, 2, 0, fir);
+    banks.beginBlock();
+    EXPECT_EQ (banks.getActiveFactorIndex(), 0);
+    EXPECT_EQ (banks.getLatencySamples(), 0);
+    EXPECT_EQ (banks.getLatencyDelaySamples(), 0);
 
     // Another rate, block size and channel count: everything is rebuilt for them.
-    ASSERT_TRUE (banks.prepare (96000.0, 2048, 1, 2, iir));
-    banks.runPendingRebuild();
+    banks.prepare (96000.0, 2048, 1, 2, iir);
     banks.beginBlock();
     EXPECT_EQ (banks.getActiveFactorIndex(), 2);
     EXPECT_EQ (banks.getLatencySamples(), juceLatency (2, iir));
+    EXPECT_EQ (banks.getMaximumPassSamples(), 2048);
 
     juce::AudioBuffer<float> mono (1, 2048);
     for (int i = 0; i < mono.getNumSamples(); ++i)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <map>
 #include <new>
 #include <pthread.h>
 #include <string>
@@ -47,6 +48,7 @@ struct RecordedCall
 RecordedCall recordedCalls[maxRecordedCalls];
 std::atomic<int> numRecordedCalls { 0 };
 std::atomic<int> callCounts[3] {};
+std::atomic<bool> lockStacksKept { true };
 
 void note (CallKind kind, const char* function) noexcept
 {
@@ -56,6 +58,11 @@ void note (CallKind kind, const char* function) noexcept
     // The stack walk may itself allocate or lock; those calls are not the caller's.
     recording = true;
     callCounts[(int) kind].fetch_add (1);
+    if (kind == CallKind::lock && ! lockStacksKept.load())
+    {
+        recording = false;
+        return;
+    }
     if (const int slot = numRecordedCalls.fetch_add (1); slot < maxRecordedCalls)
     {
         recordedCalls[slot].function = function;
@@ -125,34 +132,46 @@ void* allocateAligned (size_t alignment, size_t size) noexcept
     return true;
 }();
 
-// Function names of return addresses in this program, by addr2line: its functions are not
-// exported, so the C library's backtrace_symbols cannot name them.
+// Function names of return addresses, by addr2line on the program or the shared object (a loaded
+// plug-in) each one lies in: their functions are neither exported nor visible, so the C
+// library's backtrace_symbols cannot name them.
 std::vector<std::string> nameFrames (void* const* frames, int numFrames)
 {
     Dl_info self {};
     dladdr (reinterpret_cast<void*> (&nameFrames), &self);
 
-    std::string command = "addr2line -f -C -p -e /proc/" + std::to_string (getpid()) + "/exe";
+    // Frame indices by the file that holds them.
+    std::map<std::string, std::vector<int>> framesByFile;
+    std::vector<uintptr_t> offsets ((size_t) numFrames, 0);
     for (int i = 0; i < numFrames; ++i)
     {
         Dl_info frame {};
-        const bool inProgram = dladdr (frames[i], &frame) != 0 && frame.dli_fbase == self.dli_fbase;
-        const auto offset = inProgram ? (uintptr_t) frames[i] - (uintptr_t) self.dli_fbase - 1 : 0;
-        command += " 0x" + [offset]
-        {
-            char text[32];
-            std::snprintf (text, sizeof (text), "%llx", (unsigned long long) offset);
-            return std::string (text);
-        }();
+        if (dladdr (frames[i], &frame) == 0 || frame.dli_fname == nullptr)
+            continue;
+        const bool inProgram = frame.dli_fbase == self.dli_fbase;
+        const std::string file = inProgram ? "/proc/" + std::to_string (getpid()) + "/exe" : std::string (frame.dli_fname);
+        offsets[(size_t) i] = (uintptr_t) frames[i] - (uintptr_t) frame.dli_fbase - 1;
+        framesByFile[file].push_back (i);
     }
 
-    std::vector<std::string> names;
-    if (FILE* pipe = popen (command.c_str(), "r"))
+    std::vector<std::string> names ((size_t) numFrames, "??");
+    for (const auto& [file, indices] : framesByFile)
     {
-        char line[4096];
-        while (fgets (line, sizeof (line), pipe) != nullptr)
-            names.emplace_back (line, std::strcspn (line, "\n"));
-        pclose (pipe);
+        std::string command = "addr2line -f -C -p -e '" + file + "'";
+        for (const int i : indices)
+        {
+            char text[32];
+            std::snprintf (text, sizeof (text), " 0x%llx", (unsigned long long) offsets[(size_t) i]);
+            command += text;
+        }
+
+        if (FILE* pipe = popen (command.c_str(), "r"))
+        {
+            char line[4096];
+            for (size_t n = 0; n < indices.size() && fgets (line, sizeof (line), pipe) != nullptr; ++n)
+                names[(size_t) indices[n]].assign (line, std::strcspn (line, "\n"));
+            pclose (pipe);
+        }
     }
     return names;
 }
@@ -162,6 +181,8 @@ namespace RealtimeGuard
 {
 ScopedAudioThread::ScopedAudioThread() noexcept { armed = true; }
 ScopedAudioThread::~ScopedAudioThread() { armed = false; }
+
+void keepLockStacks (bool keep) noexcept { lockStacksKept.store (keep); }
 
 int count (CallKind kind) noexcept { return callCounts[(int) kind].load(); }
 

@@ -30,6 +30,10 @@ public:
     ScopedAudioThread& operator= (const ScopedAudioThread&) = delete;
 };
 
+// Whether locks keep their stacks (they are counted either way; on by default). Off where some
+// locks are expected, so the few stacks kept go to the calls that are faults.
+void keepLockStacks (bool keep) noexcept;
+
 // Calls counted since the last clear(), over every thread.
 int count (CallKind kind) noexcept;
 int totalCount() noexcept;

@@ -4,16 +4,22 @@
 # the JACK device, takes its input unmuted and restores a known state. The test then checks that
 # the program registers its ports, connects them to the server's system ports, carries a test tone
 # from its inputs to its outputs, stays alive, quits cleanly on SIGINT, leaves the server, and
-# saves the device set-up and the restored state into its settings file.
+# saves the device set-up and the restored state into its settings file. With default settings the
+# program passes a tone on unchanged: its level and frequency at the outputs match the same signal
+# taken straight from the generator, and without the tone the outputs stay silent.
 # Every wait is bounded, and the server and all helper clients are stopped on any exit.
 set -u
 program="$1"
 
 readonly clientName="Nuvex"           # JUCE registers the standalone program under the plug-in's name
 readonly toneClient="nuvex-test-tone"
-readonly toneBpm=600                  # one click every 100 ms, so a one-second take holds several
+readonly toneBpm=600                  # a beat of 100 ms holds exactly 100 periods of the 1 kHz tone,
+readonly toneHz=1000                  # so beats that fill (almost) their whole length make a steady sine
+readonly toneMs=99                    # (the generator needs a gap of at least a sample per beat)
 readonly recordSeconds=1
-readonly minimumOutputPeak=328        # 0.01 of 16-bit full scale: far above silence, far below the tone
+readonly silencePeak=4                # 16-bit steps: -78 dBFS; the tone peaks near 16384
+readonly levelToleranceDb=1
+readonly frequencyTolerancePercent=1
 readonly savedGridX="0.25"            # a value away from the default, to see the state come back
 readonly processCap=90                # no helper process may outlive the ctest time-out
 
@@ -188,8 +194,45 @@ for pair in "$clientName:out_1 system:playback_1" "$clientName:out_2 system:play
         END { exit found ? 0 : 1 }' <<<"$connections" || fail "$1 is not connected to $2"
 done
 
-# 3. A tone into both inputs must come out of the outputs: the program's audio callback runs.
-timeout "$processCap" jack_metro -n "$toneClient" -b "$toneBpm" -f 1000 -A 0.5 -D 50 \
+# Reads a 16-bit WAV take and prints, per channel, its peak, RMS and positive zero crossings per
+# second, one channel a line.
+analyse_take() {
+    local file="$1" channels="$2"
+    local offset
+    offset=$(grep -obUa "data" "$file" | head -n 1 | cut -d: -f1)
+    [ -n "$offset" ] || return 1
+    od -A n -v -t d2 -j $((offset + 8)) "$file" |
+        awk -v channels="$channels" -v rate=48000 '
+            {
+                for (i = 1; i <= NF; ++i) {
+                    c = n % channels; v = $i; ++n
+                    a = v < 0 ? -v : v; if (a > peak[c]) peak[c] = a
+                    squares[c] += v * v; ++count[c]
+                    if (last[c] < 0 && v >= 0) ++crossings[c]
+                    last[c] = v
+                }
+            }
+            END {
+                for (c = 0; c < channels; ++c) {
+                    frames = count[c] > 0 ? count[c] : 1
+                    printf "%d %.3f %.2f %d\n", peak[c], sqrt(squares[c] / frames), crossings[c] * rate / frames, count[c]
+                }
+            }'
+}
+
+# 3. Without a tone the inputs carry the dummy driver's silence: so must the outputs.
+silent_take="$work_dir/silent.wav"
+timeout 15 jack_rec -f "$silent_take" -d "$recordSeconds" -b 16 "$clientName:out_1" "$clientName:out_2" \
+    >/dev/null 2>&1 || fail "recording the program's outputs failed"
+silent_analysis=$(analyse_take "$silent_take" 2) || fail "the silent recording has no data chunk"
+while read -r peak rms frequency frames; do
+    [ "$frames" -ge 24000 ] || fail "the silent recording holds only $frames frames"
+    [ "$peak" -le "$silencePeak" ] || fail "the outputs are not silent without a tone (peak $peak of 32767)"
+done <<<"$silent_analysis"
+
+# 4. A steady tone into both inputs passes through unchanged: its level and frequency at the
+# outputs match the generator's own, recorded in the same take.
+timeout "$processCap" jack_metro -n "$toneClient" -b "$toneBpm" -f "$toneHz" -A 0.5 -D "$toneMs" -a 1 -d 1 \
     >"$work_dir/tone.log" 2>&1 &
 tone_pid=$!
 tone_port="$toneClient:${toneBpm}_bpm"
@@ -200,26 +243,33 @@ done
 for input in in_1 in_2; do
     timeout 5 jack_connect "$tone_port" "$clientName:$input" || fail "could not connect the tone to $clientName:$input"
 done
+sleep 0.5 # the program wakes from its sleep with a short fade-in
 
 take="$work_dir/take.wav"
-timeout 15 jack_rec -f "$take" -d "$recordSeconds" -b 16 "$clientName:out_1" "$clientName:out_2" \
-    >/dev/null 2>&1 || fail "recording the program's outputs failed"
-data_offset=$(grep -obUa "data" "$take" | head -n 1 | cut -d: -f1)
-[ -n "$data_offset" ] || fail "the recording has no data chunk"
-read -r peak frames < <(od -A n -v -t d2 -j $((data_offset + 8)) "$take" |
-    awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > p) p = v; ++n } }
-         END { print p + 0, int(n / 2) }')
-[ "$frames" -ge 24000 ] || fail "the recording holds only $frames frames"
-[ "$peak" -ge "$minimumOutputPeak" ] || fail "the outputs stayed silent with a tone at the inputs (peak $peak of 32767)"
+timeout 15 jack_rec -f "$take" -d "$recordSeconds" -b 16 "$tone_port" "$clientName:out_1" "$clientName:out_2" \
+    >/dev/null 2>&1 || fail "recording the tone and the program's outputs failed"
+analysis=$(analyse_take "$take" 3) || fail "the recording has no data chunk"
+read -r tone_peak tone_rms tone_frequency tone_frames < <(sed -n 1p <<<"$analysis")
+[ "$tone_frames" -ge 24000 ] || fail "the recording holds only $tone_frames frames"
+[ "$tone_peak" -ge 8000 ] || fail "the generator's tone did not reach the recording (peak $tone_peak of 32767)"
+for line in 2 3; do
+    read -r peak rms frequency frames < <(sed -n "${line}p" <<<"$analysis")
+    awk -v out="$rms" -v ref="$tone_rms" -v tolerance="$levelToleranceDb" '
+        BEGIN { if (out <= 0) exit 1; db = 20 * log(out / ref) / log(10); exit (db < -tolerance || db > tolerance) ? 1 : 0 }' ||
+        fail "output $((line - 1)) carries the tone at RMS $rms, the generator at $tone_rms (more than $levelToleranceDb dB apart)"
+    awk -v out="$frequency" -v ref="$tone_frequency" -v tolerance="$frequencyTolerancePercent" '
+        BEGIN { exit (out < ref * (1 - tolerance / 100) || out > ref * (1 + tolerance / 100)) ? 1 : 0 }' ||
+        fail "output $((line - 1)) carries $frequency Hz, the generator $tone_frequency Hz"
+done
 stop_process "$tone_pid"
 tone_pid=""
 
-# 4. Still alive a few seconds in, and the server still has it.
+# 5. Still alive a few seconds in, and the server still has it.
 sleep 2
 kill -0 "$program_pid" 2>/dev/null || fail "the program exited by itself"
 list_ports | grep -qx "$clientName:out_1" || fail "the program left the server while running"
 
-# 5. SIGINT is JUCE's quit request on Linux.
+# 6. SIGINT is JUCE's quit request on Linux.
 kill -INT "$program_pid"
 for _ in $(seq 1 100); do
     kill -0 "$program_pid" 2>/dev/null || break
@@ -235,7 +285,7 @@ if list_ports | grep -q "^$clientName:"; then
     fail "the program's ports are still registered after it quit"
 fi
 
-# 6. The settings file keeps the device set-up and the state that was restored at start.
+# 7. The settings file keeps the device set-up and the state that was restored at start.
 grep -q '<DEVICESETUP[^>]*deviceType="JACK"' "$settings" || fail "the saved device set-up is not the JACK one"
 saved_block=$(sed -n 's/.*<VALUE name="filterState" val="\([^"]*\)".*/\1/p' "$settings")
 [ -n "$saved_block" ] || fail "the settings file holds no saved state"
@@ -245,4 +295,4 @@ grep -q "<Parameters" <<<"$saved_text" || fail "the saved state holds no paramet
 grep -q "id=\"gridX\" value=\"$savedGridX\"" <<<"$saved_text" ||
     fail "the restored grid X ($savedGridX) did not come back in the saved state"
 
-echo "standalone ran on JACK: ports registered and connected, tone carried (peak $peak of 32767), quit cleanly, state and device set-up saved"
+echo "standalone ran on JACK: ports registered and connected, silent without a tone, tone carried unchanged (RMS $tone_rms in, $rms out, $tone_frequency Hz), quit cleanly, state and device set-up saved"

@@ -1,0 +1,54 @@
+#include "editor/BottomShelfComponent.h"
+
+#include "editor/TabManager.h"
+
+namespace Nuvex
+{
+BottomShelfComponent::BottomShelfComponent (EditorServices* editorServices)
+    : presetsContent (editorServices), globalContent (editorServices), gridContent (editorServices), modulationContent (editorServices), editor (editorServices)
+{
+    addChildComponent (presetsContent);
+    addChildComponent (globalContent);
+    addChildComponent (gridContent);
+    addChildComponent (modulationContent);
+}
+
+void BottomShelfComponent::showContent (int tabId)
+{
+    presetsContent.setVisible (false);
+    globalContent.setVisible (false);
+    gridContent.setVisible (false);
+    modulationContent.setVisible (false);
+
+    juce::Component* page = &gridContent;
+    if (tabId == TabManager::globalTab)
+        page = &globalContent;
+    else if (tabId == TabManager::modTab)
+        page = &modulationContent;
+    else if (tabId == TabManager::presetsTab)
+        page = &presetsContent;
+
+    page->setVisible (true);
+    page->resized();
+    page->sendLookAndFeelChange();
+}
+
+void BottomShelfComponent::resized()
+{
+    for (auto* page : { (juce::Component*) &presetsContent, (juce::Component*) &globalContent, (juce::Component*) &gridContent, (juce::Component*) &modulationContent })
+        page->setBounds (getLocalBounds());
+}
+
+void BottomShelfComponent::mouseDown (const juce::MouseEvent& e)
+{
+    // The group context menu lives in the grid view, never on the shelf: this press is outside it.
+    if (editor != nullptr && editor->getOpenContextMenu() != nullptr)
+        editor->dismissContextMenu();
+
+    if (globalContent.isVisible() && globalContent.isOverControl (e.getEventRelativeTo (this).getPosition()))
+        return;
+
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        focused->giveAwayKeyboardFocus();
+}
+} // namespace Nuvex

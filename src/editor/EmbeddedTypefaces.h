@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace Nuvex
+{
+/** The two Inter faces embedded in the plug-in, made on first use and shared by every font of
+    the editor. The processor's destructor releases them: a typeface still alive when the module
+    unloads would be destroyed after JUCE has shut down. Fonts in use keep their own reference;
+    the next call after a release makes the face again. Message thread (and the processor's
+    destructor); a mutex covers the rare overlap of the two. */
+struct EmbeddedTypefaces
+{
+    static juce::Typeface::Ptr interRegular();
+    static juce::Typeface::Ptr interSemiBold();
+    static void release();
+};
+} // namespace Nuvex
