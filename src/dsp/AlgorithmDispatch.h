@@ -1,8 +1,8 @@
 #pragma once
 
 // Per-sample dispatch of the waveshaper bank by algorithm code. Stateless apart from the per-thread
-// caches of a few shapers, so any thread may call it (audio thread, curve display, audit). The
-// audio path should prefer PreparedAlgorithm, which derives the amount-dependent factors once.
+// caches of a few shapers, so any thread may call it (curve display, audit). The audio path shapes
+// through PreparedAlgorithm instead, which derives the amount-dependent factors once per amount.
 
 // One sample through the algorithm of a code. The bypass code, codes outside the categories and
 // indices past the end of their category return x unchanged. Offset reaches the wavefolders only,

@@ -1,7 +1,6 @@
 #include "dsp/DistortionStage.h"
 
-#include "dsp/AlgorithmBank.h"
-#include "dsp/AlgorithmCatalogue.h"
+#include "dsp/PreparedAlgorithm.h"
 #include "dsp/SampleGuards.h"
 
 #include <algorithm>
@@ -33,17 +32,6 @@ struct Chunk
     int numBaseSamples;
     int factor; // oversampled samples per base sample
     int firstRow; // the pass's first base sample within the block, where its rows start
-};
-
-// One waveshaper slot across a block: its algorithm, its amount row and the factors of the squared
-// amount it last saw, so they are derived once per base sample and only when the amount moves.
-struct ShaperSlot
-{
-    int row = -1;
-    const float* amountRow = nullptr;
-    ShaperFactors factors;
-    float squaredAmount = 0.0f;
-    bool hasFactors = false;
 };
 
 // One step of a follower; returns the bias gate for the sample.
@@ -105,54 +93,43 @@ void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, Enve
         followers[parity].level = levels[parity] < SampleGuards::tinyMagnitude ? 0.0f : levels[parity];
 }
 
-template <typename Algorithm>
-void shapeChunk (const Chunk& chunk, const EnvelopeRows& envelopes, const float* biasRow, ShaperSlot& slot) noexcept
+// The squared amounts of a chunk's base samples, the form both shaper slots take.
+using AmountRow = std::array<float, chunkLength>;
+
+void squareAmounts (const Chunk& chunk, const float* amountRow, AmountRow& squared) noexcept
 {
-    // Local copies: the compiler keeps them in registers instead of reloading them after every
-    // store into the sample data.
-    auto factors = slot.factors;
-    auto squaredAmount = slot.squaredAmount;
-    auto hasFactors = slot.hasFactors;
+    const auto* amounts = amountRow + chunk.firstRow + chunk.firstBaseSample;
 
     for (int i = 0; i < chunk.numBaseSamples; ++i)
-    {
-        const int baseSample = chunk.firstBaseSample + i;
-        const int row = chunk.firstRow + baseSample;
-        const auto amount = slot.amountRow[row];
-        const auto squared = amount * amount;
-
-        if (! hasFactors || squared != squaredAmount)
-        {
-            factors = Algorithm::prepare (squared, 0.0f, 0.0f);
-            squaredAmount = squared;
-            hasFactors = true;
-        }
-
-        const auto bias = biasRow[row];
-
-        for (int channel = 0; channel < chunk.numChannels; ++channel)
-        {
-            auto* samples = chunk.channels[channel] + baseSample * chunk.factor;
-            const auto* envelope = envelopes[(size_t) channel].data() + i * chunk.factor;
-
-            for (int j = 0; j < chunk.factor; ++j)
-                samples[j] = Algorithm::process (samples[j], bias, envelope[j], factors);
-        }
-    }
-
-    slot.factors = factors;
-    slot.squaredAmount = squaredAmount;
-    slot.hasFactors = hasFactors;
+        squared[(size_t) i] = amounts[i] * amounts[i];
 }
 
-void shapeChunk (ShaperSlot& slot, const Chunk& chunk, const EnvelopeRows& envelopes, const float* biasRow) noexcept
+// One slot over a chunk: the algorithm is chosen once for the chunk, its factors follow the amount
+// base sample by base sample across all channels.
+void shapeChunk (PreparedAlgorithm& slot, const Chunk& chunk, const EnvelopeRows& envelopes, const float* amountRow, const float* biasRow) noexcept
 {
-    // The algorithm is chosen once per chunk, not per sample; pass-through codes do nothing.
-    visitAlgorithmRow<void> (
-        slot.row,
-        [&] (auto algorithm)
-        { shapeChunk<decltype (algorithm)> (chunk, envelopes, biasRow, slot); },
-        [] {});
+    if (slot.passesThrough())
+        return;
+
+    AmountRow squared;
+    squareAmounts (chunk, amountRow, squared);
+
+    float* samples[DistortionStage::maxChannels] = {};
+    const float* envelopeRuns[DistortionStage::maxChannels] = {};
+
+    for (int channel = 0; channel < chunk.numChannels; ++channel)
+    {
+        samples[channel] = chunk.channels[channel] + chunk.firstBaseSample * chunk.factor;
+        envelopeRuns[channel] = envelopes[(size_t) channel].data();
+    }
+
+    slot.processChannels (samples, chunk.numChannels, chunk.numBaseSamples, chunk.factor, squared.data(), biasRow + chunk.firstRow + chunk.firstBaseSample, envelopeRuns);
+}
+
+// A slot prepared for the first base sample's squared amount, so the first chunk derives nothing.
+PreparedAlgorithm prepareSlot (int code, const float* amountRow) noexcept
+{
+    return PreparedAlgorithm (code, amountRow[0] * amountRow[0]);
 }
 } // namespace
 
@@ -186,13 +163,8 @@ void processDistortionStage (juce::AudioBuffer<float>& buffer,
     for (int channel = 0; channel < channels; ++channel)
         replaceNonFinite (buffer.getWritePointer (channel), numSamples);
 
-    ShaperSlot fold;
-    fold.row = getAlgorithmTableIndex (foldCode);
-    fold.amountRow = rows.foldAmount;
-
-    ShaperSlot clip;
-    clip.row = getAlgorithmTableIndex (clipCode);
-    clip.amountRow = rows.clipAmount;
+    auto fold = prepareSlot (foldCode, rows.foldAmount);
+    auto clip = prepareSlot (clipCode, rows.clipAmount);
 
     EnvelopeRows envelopes;
     const juce::dsp::AudioBlock<float> wholeBlock (buffer.getArrayOfWritePointers(), (size_t) channels, (size_t) numSamples);
@@ -234,8 +206,8 @@ void processDistortionStage (juce::AudioBuffer<float>& buffer,
             const Chunk chunk { channelData, channels, first, std::min (baseSamplesPerChunk, passLength - first), factor, passStart };
 
             followEnvelopes (chunk, followers, envelopes);
-            shapeChunk (fold, chunk, envelopes, rows.bias);
-            shapeChunk (clip, chunk, envelopes, rows.bias);
+            shapeChunk (fold, chunk, envelopes, rows.foldAmount, rows.bias);
+            shapeChunk (clip, chunk, envelopes, rows.clipAmount, rows.bias);
 
             for (int channel = 0; channel < channels; ++channel)
                 replaceNonFinite (channelData[channel] + first * factor, chunk.numBaseSamples * factor);

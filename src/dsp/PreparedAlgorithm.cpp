@@ -52,11 +52,26 @@ void PreparedAlgorithm::processBlock (float* samples,
                                       const float* biases,
                                       const float* envelopes) noexcept
 {
+    float* const channels[] = { samples };
+    const float* const channelEnvelopes[] = { envelopes };
+    processChannels (channels, 1, numBaseSamples, oversamplingFactor, amounts, biases, envelopes != nullptr ? channelEnvelopes : nullptr);
+}
+
+void PreparedAlgorithm::processChannels (float* const* channels,
+                                         int numChannels,
+                                         int numBaseSamples,
+                                         int oversamplingFactor,
+                                         const float* amounts,
+                                         const float* biases,
+                                         const float* const* envelopes) noexcept
+{
     // audio thread: no locks, no allocation
-    if (row < 0 || numBaseSamples <= 0 || oversamplingFactor <= 0)
+    if (numBaseSamples <= 0)
+        return;
+
+    if (row < 0 || numChannels <= 0 || oversamplingFactor <= 0)
     {
-        if (numBaseSamples > 0)
-            currentAmount = amounts[numBaseSamples - 1];
+        currentAmount = amounts[numBaseSamples - 1];
         return;
     }
 
@@ -65,6 +80,9 @@ void PreparedAlgorithm::processBlock (float* samples,
         [&] (auto algorithm)
         {
             using Algorithm = decltype (algorithm);
+
+            // Local copies: the compiler keeps them in registers instead of reloading them after
+            // every store into the sample data.
             auto blockFactors = factors;
             auto blockAmount = currentAmount;
 
@@ -77,19 +95,24 @@ void PreparedAlgorithm::processBlock (float* samples,
                 }
 
                 const auto bias = biases[base];
-                auto* run = samples + (size_t) base * (size_t) oversamplingFactor;
+                const auto first = (size_t) base * (size_t) oversamplingFactor;
 
-                if (envelopes == nullptr)
+                for (int channel = 0; channel < numChannels; ++channel)
                 {
-                    for (int i = 0; i < oversamplingFactor; ++i)
-                        run[i] = Algorithm::process (run[i], bias, -1.0f, blockFactors);
-                }
-                else
-                {
-                    const auto* runEnvelopes = envelopes + (size_t) base * (size_t) oversamplingFactor;
+                    auto* run = channels[channel] + first;
 
-                    for (int i = 0; i < oversamplingFactor; ++i)
-                        run[i] = Algorithm::process (run[i], bias, runEnvelopes[i], blockFactors);
+                    if (envelopes == nullptr)
+                    {
+                        for (int i = 0; i < oversamplingFactor; ++i)
+                            run[i] = Algorithm::process (run[i], bias, -1.0f, blockFactors);
+                    }
+                    else
+                    {
+                        const auto* runEnvelopes = envelopes[channel] + first;
+
+                        for (int i = 0; i < oversamplingFactor; ++i)
+                            run[i] = Algorithm::process (run[i], bias, runEnvelopes[i], blockFactors);
+                    }
                 }
             }
 

@@ -2,11 +2,12 @@
 
 #include "dsp/AlgorithmBank.h"
 
-// One waveshaper slot with its amount-dependent factors derived ahead of the samples. The group
-// chain keeps one per slot: prepare() when the code (or offset/character) changes, setAmount() once
-// per base-rate sample (it re-derives only when the amount actually moved), then process() or
-// processRun() for every oversampled sample. Results are bit-identical to processAlgorithm with the
-// same arguments. Audio thread safe: no allocation, no locks, no shared state.
+// One waveshaper slot with its amount-dependent factors derived ahead of the samples. The
+// distortion stage of a group chain keeps one per slot for each block and shapes its chunks with
+// processChannels(), which chooses the algorithm once per chunk and re-derives the factors only
+// when the amount moves; process() and processRun() serve single samples and runs. Results are
+// bit-identical to processAlgorithm with the same arguments. Audio thread safe: no allocation, no
+// locks, no shared state.
 class PreparedAlgorithm
 {
 public:
@@ -56,6 +57,17 @@ public:
                        const float* amounts,
                        const float* biases,
                        const float* envelopes) noexcept;
+
+    // processBlock over several channels that share the amounts and biases: channels[c] and
+    // envelopes[c] hold numBaseSamples x oversamplingFactor samples each (envelopes nullptr:
+    // self-gating). Base sample by base sample, the factors follow the amount once for all channels.
+    void processChannels (float* const* channels,
+                          int numChannels,
+                          int numBaseSamples,
+                          int oversamplingFactor,
+                          const float* amounts,
+                          const float* biases,
+                          const float* const* envelopes) noexcept;
 
 private:
     int currentCode = AlgorithmCode::bypass;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -78,7 +79,8 @@ struct StageUnderTest
 };
 
 // Runs the stage and the model side by side over a programme cut into uneven blocks.
-void expectStageMatchesModel (int foldCode, int clipCode, int factorExponent, const std::string& label)
+// adjustRows may replace the moving rows of each block (held amounts, extreme biases).
+void expectStageMatchesModel (int foldCode, int clipCode, int factorExponent, const std::string& label, const std::function<void (MovingRows&)>& adjustRows = {})
 {
     constexpr int length = 900;
     constexpr int capacity = 400;
@@ -97,7 +99,9 @@ void expectStageMatchesModel (int foldCode, int clipCode, int factorExponent, co
     int start = 0;
     for (const auto blockSize : blockSizes)
     {
-        const MovingRows rows (blockSize, start);
+        MovingRows rows (blockSize, start);
+        if (adjustRows)
+            adjustRows (rows);
 
         for (int channel = 0; channel < channels; ++channel)
         {
@@ -131,6 +135,35 @@ TEST (DistortionStage, EveryAlgorithmInEitherSlotMatchesThePlainFormulaAtTheBase
         const auto foldCode = table[row].id;
         const auto clipCode = table[(row + 11) % table.size()].id;
         expectStageMatchesModel (foldCode, clipCode, -1, "codes " + std::to_string (foldCode) + "/" + std::to_string (clipCode));
+    }
+}
+
+// The stage shapes through prepared slots that derive their factors once per amount; the model
+// dispatches every sample afresh. Held amounts at the ends of the range and the biases that open,
+// cancel or saturate the curves must give the same bits in either slot, at the base rate and 2x.
+TEST (DistortionStage, PreparedSlotsMatchThePerSampleDispatchForHeldAmountsAndBiases)
+{
+    const float amounts[] = { 0.0f, 0.001f, 0.5f, 1.0f };
+    const float biases[] = { -1.0f, 0.0f, 0.35f, 1.0f };
+
+    for (const auto& info : getAlgorithmTable())
+    {
+        for (const auto amount : amounts)
+        {
+            for (const auto bias : biases)
+            {
+                const auto hold = [amount, bias] (MovingRows& rows)
+                {
+                    std::fill (rows.fold.begin(), rows.fold.end(), amount);
+                    std::fill (rows.clip.begin(), rows.clip.end(), amount);
+                    std::fill (rows.bias.begin(), rows.bias.end(), bias);
+                };
+                const auto label = std::string (" amount ") + std::to_string (amount) + " bias " + std::to_string (bias);
+
+                expectStageMatchesModel (info.id, AlgorithmCode::bypass, -1, "fold " + std::to_string (info.id) + label, hold);
+                expectStageMatchesModel (AlgorithmCode::bypass, info.id, 1, "clip " + std::to_string (info.id) + label, hold);
+            }
+        }
     }
 }
 

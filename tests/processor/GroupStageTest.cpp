@@ -189,3 +189,123 @@ TEST (GroupStage, GridGainMatchingMeasuresOnlyTheProcessedChannels)
     EXPECT_NEAR (settledRms (true, true, 0.0f), monoSolo, monoSolo * 0.01f);
     EXPECT_NEAR (settledRms (true, true, 0.9f), monoSolo, monoSolo * 0.01f);
 }
+
+namespace
+{
+// Groups 1 and 2 stored at (1, 1) and (0, 0), so they sit on the grid at (0, 0) and (1, 1); groups
+// 3 and 4 off; radius 5 for all.
+void placeGroupsInOppositeCorners (ProcessorRig& rig)
+{
+    for (int g = 1; g <= 4; ++g)
+    {
+        rig.set ("group" + juce::String (g) + "PosX", g == 1 ? 1.0f : 0.0f);
+        rig.set ("group" + juce::String (g) + "PosY", g == 1 ? 1.0f : 0.0f);
+        rig.set ("group" + juce::String (g) + "_radius", 5.0f);
+        rig.set ("group" + juce::String (g) + "Enabled", g <= 2 ? 1.0f : 0.0f);
+    }
+}
+} // namespace
+
+// A cursor jump taken within one block: the cursor reaches its target, and each group's weight ramps
+// linearly from its old to its new value over the 15 ms glide, sample by sample. The blended gain
+// follows per sample, so against a twin whose groups have flat gains the output is
+// 10^(sum of w_g(i) x gainDb_g / 20) times the twin's.
+TEST (GroupStage, ACursorJumpRampsTheWeightsAndTheBlendedGainPerSample)
+{
+    constexpr int block = 4096;
+    const auto tone = ProcessorRig::sine (1000.0f, 0.05f, rate);
+
+    auto renderJump = [&] (float gain1, float gain2)
+    {
+        ProcessorRig rig (rate, block);
+        makeGroupsTransparent (rig);
+        placeGroupsInOppositeCorners (rig);
+        rig.set ("group1_gain", gain1);
+        rig.set ("group2_gain", gain2);
+        rig.set ("gridEnabled", 1.0f);
+        rig.set ("gridBlendMode", 0.0f);
+        rig.set ("gridX", 0.0f);
+        rig.set ("gridY", 0.0f);
+        rig.render (tone, 3 * block, block);
+
+        rig.set ("gridX", 1.0f);
+        rig.set ("gridY", 1.0f);
+        return rig.render (tone, block, block);
+    };
+
+    const auto out = renderJump (6.0f, -6.0f);
+    const auto twin = renderJump (0.0f, 0.0f);
+
+    // On its own point a group has the capped raw weight 10000; the other one, sqrt 2 away, has
+    // (1 / sqrt 2)^5.
+    const double near = 10000.0, far = std::pow (1.0 / std::sqrt (2.0), 5.0);
+    const double before1 = near / (near + far), after1 = far / (near + far);
+    const int glide = (int) std::round (0.015 * rate);
+    int checked = 0;
+
+    for (int i = 0; i < block; ++i)
+    {
+        if (std::abs (twin.getSample (0, i)) < 0.01f)
+            continue;
+
+        ++checked;
+        const double w1 = before1 + (after1 - before1) * std::min (i, glide) / glide;
+        const double gainDb = w1 * 6.0 + (1.0 - w1) * -6.0;
+        const double expected = std::pow (10.0, gainDb / 20.0);
+        ASSERT_NEAR (out.getSample (0, i) / twin.getSample (0, i), expected, expected * 2.0e-3) << "sample " << i;
+    }
+    EXPECT_GT (checked, block / 2);
+}
+
+// With one group enabled its output is copied unweighted. When group 1 is switched off under a
+// cursor that weighed it, group 3's weight still ramps up to 1, yet neither that ramp, the cursor
+// nor the blend mode shows in the output: it is that of group 3 enabled alone all along (a weighted
+// copy would dip by the weight). Both groups carry the same settings, so the blended rows are the
+// same whatever the weights, up to rounding.
+TEST (GroupStage, OneEnabledGroupIsCopiedWhateverTheCursorAndBlendMode)
+{
+    struct Case
+    {
+        float blendMode, x, y;
+        bool group1On;
+    };
+    const Case cases[] = {
+        { 0.0f, 0.5f, 0.5f, false }, // group 3 alone from the start: the reference
+        { 0.0f, 0.5f, 0.5f, true },
+        { 1.0f, 0.5f, 0.5f, true },
+        { 1.0f, 0.0f, 1.0f, true },
+        { 0.0f, 1.0f, 0.0f, true },
+        { 1.0f, 0.75f, 0.25f, true },
+    };
+    const auto tone = ProcessorRig::sine (300.0f, 0.4f, rate);
+    constexpr int settle = 12000, length = 4800;
+
+    std::vector<juce::AudioBuffer<float>> outputs;
+    for (const auto& c : cases)
+    {
+        ProcessorRig rig (rate, 512);
+        for (int g = 1; g <= 4; ++g)
+        {
+            const auto prefix = "group" + juce::String (g);
+            rig.set (prefix + "DistortionX", (float) AlgorithmCode::hardClip);
+            rig.set (prefix + "DistortionY", (float) AlgorithmCode::bypass);
+            rig.set (prefix + "FoldAmount", 0.7f);
+            rig.set (prefix + "ClipAmount", 0.3f);
+            rig.set (prefix + "_gain", 3.0f);
+            rig.set (prefix + "Enabled", g == 3 || (g == 1 && c.group1On) ? 1.0f : 0.0f);
+        }
+        rig.set ("gridEnabled", 1.0f);
+        rig.set ("gridBlendMode", c.blendMode);
+        rig.set ("gainMatch", 0.0f);
+        rig.set ("gridX", c.x);
+        rig.set ("gridY", c.y);
+        rig.render (tone, settle);
+
+        rig.set ("group1Enabled", 0.0f);
+        outputs.push_back (rig.render (tone, length));
+    }
+
+    for (size_t k = 1; k < outputs.size(); ++k)
+        for (int i = 0; i < length; ++i)
+            ASSERT_NEAR (outputs[k].getSample (0, i), outputs[0].getSample (0, i), 1.0e-3f) << "case " << k << " sample " << i;
+}
