@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using ModulationUI::TargetListComponent;
 namespace ModulatorType = Modulation::ModulatorType;
@@ -467,4 +468,66 @@ TEST_F (TargetListTest, Pictures)
             found = std::abs (pixel.getRed() - groupColour.getRed()) < 10 && std::abs (pixel.getGreen() - groupColour.getGreen()) < 10 && std::abs (pixel.getBlue() - groupColour.getBlue()) < 10;
         }
     EXPECT_TRUE (found);
+}
+
+TEST_F (TargetListTest, ThreadedStateLoad)
+{
+    // Two set-ups a host thread keeps restoring while the list rebuilds, drags, removes and
+    // copies: nothing may crash or race, and every stored depth stays in -1..1.
+    juce::MemoryBlock states[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        NuvexAudioProcessor other;
+        auto& m = other.modulationMatrix;
+        const auto first = m.addModulator (s == 0 ? ModulatorType::wave : ModulatorType::adhsr);
+        const auto second = m.addModulator (ModulatorType::noise);
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE (m.addTarget (first, s == 0 ? "group1_mix" : "gridX", 0.1f * (float) i));
+        ASSERT_TRUE (m.addMetaTarget (first, second, "rate", 0.3f));
+        other.getStateInformation (states[s]);
+    }
+    processor.setStateInformation (states[0].getData(), (int) states[0].getSize());
+    list->onCopyTarget = [] (std::vector<ModulationTarget>) {};
+    select (0);
+
+    std::atomic<bool> finished { false };
+    std::thread host ([this, &states, &finished]
+                      {
+                          for (int i = 0; i < 150; ++i)
+                          {
+                              const auto& state = states[i % 2];
+                              processor.setStateInformation (state.getData(), (int) state.getSize());
+                          }
+                          finished = true; });
+
+    int round = 0;
+    while (! finished)
+    {
+        list->rebuildTargets();
+        if (rowCount() > 0)
+        {
+            const auto index = round % rowCount();
+            row (index).depthSlider.setValue (round % 2 == 0 ? 90.0 : 10.0, juce::sendNotificationSync);
+            if (round % 5 == 0)
+            {
+                pressAt (row (index).rowBounds.getTopLeft() + juce::Point<int> (2, 2), juce::ModifierKeys::rightButtonModifier);
+                choose (TargetListComponent::copyTargetItem);
+            }
+            if (round % 7 == 0 && rowCount() > 0)
+                pressAt (row (rowCount() - 1).removeBounds.getCentre());
+        }
+        if (round % 3 == 0)
+        {
+            openAddMenu();
+            choose (round % 2 == 0 ? 1 : TargetListComponent::firstModulatorItemId + 100);
+        }
+        NuvexTest::pumpMessages (1);
+        ++round;
+    }
+    host.join();
+
+    const juce::ScopedLock sl (matrix().getLock());
+    for (const auto& [id, routes] : matrix().targets)
+        for (const auto& target : routes)
+            EXPECT_TRUE (std::isfinite (target.depth) && target.depth >= -1.0f && target.depth <= 1.0f) << target.parameterId;
 }
