@@ -1,3 +1,4 @@
+#include "editor/support/MessagePump.h"
 #include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "modulation/ModulationMatrix.h"
@@ -162,4 +163,20 @@ TEST_F (OutputGraphTest, AutomaticWindowCache)
     processor.setRateAndBufferSizeDetails (96000.0, 512);
     EXPECT_EQ (graph->getWindowSettings (120.0), ModulationUI::computeAutomaticGraphWindow (120.0, 96000.0));
     EXPECT_EQ (graph->getCurrentWindowSettings (120.0).numSamples, 192000);
+}
+
+TEST_F (OutputGraphTest, WheelStepsThroughLengths)
+{
+    auto& selector = *graph->windowSelector;
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -0.3f; // one step down the list
+    const auto at = selector.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), at, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &selector, &selector, now, at, now, 0, false);
+
+    selector.mouseWheelMove (event, wheel);
+    EXPECT_TRUE (NuvexTest::pumpMessagesUntil ([this]
+                                               { return graph->windowIndex == 11; },
+                                               2000));
+    EXPECT_EQ (selector.getText(), "8");
 }
