@@ -91,7 +91,7 @@ float getMagnitudeDb (int filterType, float frequencyHz, float cutoffHz, float r
 
 float filterResponseFrequency (int pointIndex)
 {
-    return (float) std::pow (20000.0, pointIndex / (double) (filterResponsePointCount - 1));
+    return (float) std::pow ((double) filterResponseTopHz, pointIndex / (double) (filterResponsePointCount - 1));
 }
 
 void computeFilterResponse (int filterType, float cutoffHz, float resonance, FilterResponse& response)

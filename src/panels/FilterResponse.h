@@ -17,6 +17,7 @@ namespace FilterViewType
 } // namespace FilterViewType
 
 constexpr int filterResponsePointCount = 1024;
+constexpr float filterResponseTopHz = 20000.0f; // the axis runs from 1 Hz up to this
 constexpr float filterResponseMinDb = -24.0f;
 constexpr float filterResponseMaxDb = 12.0f;
 

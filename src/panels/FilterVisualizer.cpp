@@ -78,7 +78,7 @@ void FilterVisualizer::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0x20ffffff));
     for (const float gridHz : { 100.0f, 1000.0f, 10000.0f })
-        g.fillRect ((float) (int) (std::log10 (gridHz) / std::log10 (maxCutoffHz) * width), scale, 1.0f, plotHeight);
+        g.fillRect ((float) (int) (std::log10 (gridHz) / std::log10 (filterResponseTopHz) * width), scale, 1.0f, plotHeight);
     for (int i = 1; i <= 3; ++i)
         g.fillRect (0.0f, (float) (int) ((float) i * plotHeight * 0.25f + scale), width, 1.0f);
 
