@@ -19,6 +19,13 @@ namespace
     constexpr float rowHeight = 30.0f;
     constexpr float sectionWidth = 142.0f;
     constexpr float viewWidth = 197.0f;
+
+    // "RES", or "DEPTH" for the types whose resonance control sets a depth.
+    juce::String resonanceLabelFor (int filterItemId)
+    {
+        const char* label = getFilterResonanceLabel (filterItemId);
+        return *label != 0 ? juce::String (label) : juce::String ("RES");
+    }
 } // namespace
 
 GroupPanel::GroupPanel (EditorServices* editorServices, NuvexAudioProcessor* audioProcessor, int group)
@@ -62,8 +69,7 @@ GroupPanel::GroupPanel (EditorServices* editorServices, NuvexAudioProcessor* aud
     { filterTypeChanged(); };
     if (filterCombo.getSelectedId() > 0)
         filterCombo.setTooltip (juce::String::fromUTF8 (getFilterTypeDescription (filterCombo.getSelectedId())));
-    if (const char* label = getFilterResonanceLabel (filterCombo.getSelectedId()); *label != 0)
-        resLabel.setText (label, juce::dontSendNotification);
+    resLabel.setText (resonanceLabelFor (filterCombo.getSelectedId()), juce::dontSendNotification);
 
     for (auto* slider : sliders())
     {
@@ -263,7 +269,7 @@ void GroupPanel::filterTypeChanged()
         filterView.setFilterType (juce::jmin (id - 1, filterTypeItemCount - 1));
         filterView.repaint();
     }
-    resLabel.setText (id >= 12 && id <= 14 ? "DEPTH" : "RES", juce::dontSendNotification);
+    resLabel.setText (resonanceLabelFor (id), juce::dontSendNotification);
     filterCombo.setTooltip (juce::String::fromUTF8 (getFilterTypeDescription (id)));
 }
 
@@ -311,10 +317,7 @@ void GroupPanel::resized()
     const std::pair<juce::Label*, const char*> texts[] { { &unitX.label, "UNIT X" }, { &unitX.driveLabel, "DRIVE X" }, { &unitY.label, "UNIT Y" }, { &unitY.driveLabel, "DRIVE Y" }, { &filterLabel, "FILTER" }, { &freqLabel, "FREQ" }, { &stageLabel, "PRE/POST" }, { &biasLabel, "BIAS" }, { &panLabel, "PAN" }, { &mixLabel, "MIX" }, { &gainLabel, "GAIN" } };
     for (auto [label, text] : texts)
         label->setText (text, juce::dontSendNotification);
-    if (const char* label = getFilterResonanceLabel (filterCombo.getSelectedId()); *label != 0)
-        resLabel.setText (label, juce::dontSendNotification);
-    else
-        resLabel.setText ("RES", juce::dontSendNotification);
+    resLabel.setText (resonanceLabelFor (filterCombo.getSelectedId()), juce::dontSendNotification);
 
     lookAndFeel->scale = scale;
     lookAndFeel->scaledFontSize = 18.0f * scale;
