@@ -50,7 +50,7 @@ void GridContent::ensureGroupPanel (int group)
     if (! juce::isPositiveAndBelow (group, groupCount) || groupPanels[group] != nullptr)
         return;
 
-    auto* panel = groupPanels.set (group, new GroupPanel (editor, group));
+    auto* panel = groupPanels.set (group, new GroupPanel (editor, processor, group));
     addChildComponent (panel);
     panel->updateGroupColor();
     resized();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class NuvexAudioProcessor;
+
 namespace Nuvex
 {
 /** The GRID page of the bottom shelf: tabs "Group 1" to "Group 4" and "Morph", one group page per
@@ -47,6 +49,7 @@ public:
     std::unique_ptr<GenericTabBar> tabBar;
     juce::OwnedArray<GroupPanel> groupPanels; // index = group; null until first used
     std::optional<GroupPreset> groupClipboard;
+    NuvexAudioProcessor* processor = nullptr; // set by the editor before a group page is made
     juce::Component morphPage;
 
 private:
