@@ -36,5 +36,5 @@ run_tests build-asan
 cmake -S . -B build-tsan "${checking_build[@]}" -DNUVEX_SANITIZE=thread
 cmake --build build-tsan --parallel "$jobs" --target NuvexDspTests NuvexModulationTests NuvexProcessorTests NuvexEditorTests
 run_tests build-tsan -R '^Nuvex(Dsp|Modulation|Processor)Tests$'
-# Of the editor suite, the modulator list's cases: they edit while another thread restores state.
-GTEST_FILTER='ModulatorList*' run_tests build-tsan -R '^NuvexEditorTests$'
+# Of the editor suite, the cases that edit while another thread restores state or changes settings.
+GTEST_FILTER='ModulatorList*:*Threaded*' run_tests build-tsan -R '^NuvexEditorTests$'
