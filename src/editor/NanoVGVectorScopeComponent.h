@@ -26,7 +26,9 @@ class NuvexAudioProcessorEditor;
 
     The owner (the editor) writes the public fields and then asks for a frame with
     `openGLContext.triggerRepaint()`. Everything here runs on the message thread except the three
-    renderer callbacks, which JUCE runs on its GL thread while it holds the message lock. */
+    renderer callbacks: JUCE runs them on its GL thread, `renderOpenGL` while it holds the message
+    lock, `newOpenGLContextCreated` without it; a detach closes the context on the detaching
+    thread. */
 class NanoVGVectorScopeComponent : public juce::Component,
                                    public juce::OpenGLRenderer,
                                    public TabManager::Listener
@@ -249,7 +251,7 @@ public:
     std::function<void (int)> onGroupNodeDoubleClickedInGrid;
     std::function<void (int, juce::Point<int>)> onGroupNodeRightClicked; // position in the owner's coordinates
 
-    /** Test hooks on the GL thread: run at the start of context closing. */
+    /** Test hooks, run with the view's context current: at the start of context closing. */
     struct TestHooks
     {
         std::function<void()> contextClosing;
