@@ -1,4 +1,5 @@
 #include "editor/NanoVGVectorScopeComponent.h"
+#include "editor/support/GLTestHarness.h"
 #include "editor/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,10 @@ struct ViewWindow
     {
         window.setSize (320, 320);
         view->onContextCreated = [this]
-        { ++contextsCreated; };
+        {
+            NuvexTest::keepGLDriverLoaded();
+            ++contextsCreated;
+        };
         window.addChildComponent (*view);
         view->setBounds (window.getLocalBounds());
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
