@@ -162,23 +162,20 @@ void GLDebugErrors::collect (GLenum source, GLenum type, GLuint, GLenum, GLsizei
 }
 
 //==============================================================================
-namespace
+// Mesa unloads its driver when the last display closes, and the leak checker then finds the
+// blocks the driver's globals still pointed at. Pinning the loaded driver keeps them reachable.
+void keepGLDriverLoaded()
 {
-    // Mesa unloads its driver when the last display closes, and the leak checker then finds the
-    // blocks the driver's globals still pointed at. Pinning the loaded driver keeps them reachable.
-    void keepGLDriverLoaded()
-    {
 #if JUCE_LINUX
-        dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
-                         {
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void*)
+                     {
                          const auto name = juce::String::fromUTF8 (info->dlpi_name);
                          if (name.endsWith ("_dri.so") || name.contains ("libgallium"))
                              dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
                          return 0; },
-                         nullptr);
+                     nullptr);
 #endif
-    }
-} // namespace
+}
 
 class GLTestHarness::Window : public juce::Component, private juce::OpenGLRenderer
 {

@@ -23,6 +23,11 @@ struct GLPixels
     juce::Image toImage() const;
 };
 
+/** Keeps the loaded GL driver in memory to the end of the program, so the leak checker of a
+    checking build still sees what the driver holds. Call it from a context's GL thread once the
+    context exists (the harness does; a view's own context in a test needs it too). */
+void keepGLDriverLoaded();
+
 /** Writes the read-back as <screenshot folder>/<name>.png, each pixel magnified so that even a
     4 x 4 frame can be looked at. */
 bool writeScreenshot (const GLPixels& pixels, const juce::String& name, int magnification = 1);
