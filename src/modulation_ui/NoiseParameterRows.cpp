@@ -57,7 +57,7 @@ void ParameterListComponent::createNoiseParameters()
     lacunarity.hasDefaultValue = true;
 
     auto& seed = addSliderRow ("Seed", { 0.0, 999.0, 1.0 }, source->seed.load(), "Random seed for noise generation");
-    seed.defaultValue = 0.0;
+    seed.defaultValue = Noise::defaultSeed;
     seed.hasDefaultValue = true;
 
     auto& tension = addSliderRow ("Tension", { -1.0, 1.0, 0.0 }, source->tension.load(), "Biases noise values upward (+) or downward (-)", "tension");
