@@ -4,8 +4,8 @@
 
 namespace Nuvex
 {
-BottomShelfComponent::BottomShelfComponent (EditorServices* editorServices)
-    : presetsContent (editorServices), globalContent (editorServices), gridContent (editorServices), modulationContent (editorServices), editor (editorServices)
+BottomShelfComponent::BottomShelfComponent (EditorServices* editorServices, NuvexAudioProcessor& processor)
+    : presetsContent (editorServices, processor), globalContent (editorServices, processor), gridContent (editorServices, processor), modulationContent (editorServices, processor), editor (editorServices)
 {
     addChildComponent (presetsContent);
     addChildComponent (globalContent);

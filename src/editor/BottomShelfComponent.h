@@ -13,7 +13,7 @@ namespace Nuvex
 class BottomShelfComponent : public juce::Component
 {
 public:
-    explicit BottomShelfComponent (EditorServices* editorServices);
+    BottomShelfComponent (EditorServices* editorServices, NuvexAudioProcessor& processor);
 
     /** Shows the page of a tab id (GLOBAL, MOD, PRESETS; the GRID page for any other id) and
         brings it up to date with sizes and colours that changed while it was hidden. */

@@ -4,8 +4,8 @@
 
 namespace Nuvex
 {
-GridContent::GridContent (EditorServices* editorServices)
-    : BottomShelfContent (editorServices)
+GridContent::GridContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow)
+    : BottomShelfContent (editorServices), processor (processorToShow)
 {
     tabBar = std::make_unique<GenericTabBar> (std::vector<juce::String> { "Group 1", "Group 2", "Group 3", "Group 4", "Morph" },
                                               editor);
@@ -50,7 +50,7 @@ void GridContent::ensureGroupPanel (int group)
     if (! juce::isPositiveAndBelow (group, groupCount) || groupPanels[group] != nullptr)
         return;
 
-    auto* panel = groupPanels.set (group, new GroupPanel (editor, processor, group));
+    auto* panel = groupPanels.set (group, new GroupPanel (editor, &processor, group));
     addChildComponent (panel);
     panel->updateGroupColor();
     resized();

@@ -24,7 +24,7 @@ public:
     static constexpr int groupCount = 4;
     static constexpr int timerIntervalMs = 16;
 
-    explicit GridContent (EditorServices* editorServices);
+    GridContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow);
     ~GridContent() override;
 
     /** Shows tab 0..3 (a group) or 4 (Morph) and tells `onTabChanged`; other values are ignored. */
@@ -49,8 +49,8 @@ public:
     std::unique_ptr<GenericTabBar> tabBar;
     juce::OwnedArray<GroupPanel> groupPanels; // index = group; null until first used
     std::optional<GroupPreset> groupClipboard;
-    NuvexAudioProcessor* processor = nullptr; // set by the editor before a group page is made
     juce::Component morphPage;
+    NuvexAudioProcessor& processor;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GridContent)

@@ -6,6 +6,8 @@
 #include "editor/support/SyntheticMouse.h"
 #include "panels/BottomShelfContent.h"
 
+#include "processor/NuvexAudioProcessor.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -22,7 +24,8 @@ std::vector<const juce::Component*> visiblePages (const Nuvex::BottomShelfCompon
 
 TEST (BottomShelf, PagesAreBuiltInOrderAndHidden)
 {
-    Nuvex::BottomShelfComponent shelf (nullptr);
+    NuvexAudioProcessor processor;
+    Nuvex::BottomShelfComponent shelf (nullptr, processor);
     ASSERT_EQ (shelf.getNumChildComponents(), 4);
     EXPECT_EQ (shelf.getChildComponent (0), &shelf.presetsContent);
     EXPECT_EQ (shelf.getChildComponent (1), &shelf.globalContent);
@@ -33,7 +36,8 @@ TEST (BottomShelf, PagesAreBuiltInOrderAndHidden)
 
 TEST (BottomShelf, ShowContentShowsExactlyOnePage)
 {
-    Nuvex::BottomShelfComponent shelf (nullptr);
+    NuvexAudioProcessor processor;
+    Nuvex::BottomShelfComponent shelf (nullptr, processor);
     shelf.setSize (710, 300);
     const std::pair<int, const juce::Component*> cases[] = {
         { 0, &shelf.gridContent },
@@ -56,7 +60,8 @@ TEST (BottomShelf, ShowContentShowsExactlyOnePage)
 TEST (BottomShelf, PressClosesAnOpenMenu)
 {
     NuvexTest::FakeEditorServices services;
-    Nuvex::BottomShelfComponent shelf (&services);
+    NuvexAudioProcessor processor;
+    Nuvex::BottomShelfComponent shelf (&services, processor);
     shelf.setSize (710, 300);
     shelf.showContent (1);
     NuvexTest::pressAt (shelf, { 10.0f, 100.0f });
@@ -73,7 +78,8 @@ TEST (BottomShelf, PressClosesAnOpenMenu)
 TEST (BottomShelf, PressDropsFocusUnlessOverAGlobalControl)
 {
     NuvexTest::ScopedUiScale scale (1.0f);
-    Nuvex::BottomShelfComponent shelf (nullptr);
+    NuvexAudioProcessor processor;
+    Nuvex::BottomShelfComponent shelf (nullptr, processor);
     shelf.setSize (800, 300);
     juce::Slider slider (juce::Slider::LinearBar, juce::Slider::NoTextBox);
     shelf.globalContent.addAndMakeVisible (slider);
@@ -106,7 +112,8 @@ TEST (BottomShelf, PressDropsFocusUnlessOverAGlobalControl)
 TEST (BottomShelf, Screenshot)
 {
     NuvexTest::ScopedUiScale scale (1.0f);
-    Nuvex::BottomShelfComponent shelf (nullptr);
+    NuvexAudioProcessor processor;
+    Nuvex::BottomShelfComponent shelf (nullptr, processor);
     shelf.setSize (800, 300);
     shelf.showContent (1);
     shelf.gridContent.selectTab (2);
@@ -129,7 +136,8 @@ TEST (BottomShelf, ShownPageIsBroughtUpToDate)
         int lookChanges = 0;
         void lookAndFeelChanged() override { ++lookChanges; }
     };
-    Nuvex::BottomShelfComponent shelf (nullptr);
+    NuvexAudioProcessor processor;
+    Nuvex::BottomShelfComponent shelf (nullptr, processor);
     LookWatcher watcher;
     shelf.presetsContent.addAndMakeVisible (watcher);
     shelf.setSize (710, 300);

@@ -1,6 +1,8 @@
 #include "panels/GridContent.h"
 #include "editor/support/ScopedUiScale.h"
 
+#include "processor/NuvexAudioProcessor.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -16,7 +18,8 @@ int visibleGroupPage (const Nuvex::GridContent& page)
 
 TEST (GridPagePlaceholder, StartsOnMorphWithNoGroupPage)
 {
-    Nuvex::GridContent page (nullptr);
+    NuvexAudioProcessor processor;
+    Nuvex::GridContent page (nullptr, processor);
     EXPECT_EQ (page.selectedTab, 4);
     EXPECT_TRUE (page.morphPage.isVisible());
     ASSERT_EQ (page.groupPanels.size(), 4);
@@ -34,7 +37,8 @@ TEST (GridPagePlaceholder, StartsOnMorphWithNoGroupPage)
 
 TEST (GridPagePlaceholder, SelectTabMakesOnlyThatGroupPageAndCallsBack)
 {
-    Nuvex::GridContent page (nullptr);
+    NuvexAudioProcessor processor;
+    Nuvex::GridContent page (nullptr, processor);
     std::vector<int> told;
     page.onTabChanged = [&told] (int index)
     { told.push_back (index); };
@@ -72,7 +76,8 @@ TEST (GridPagePlaceholder, SelectTabMakesOnlyThatGroupPageAndCallsBack)
 TEST (GridPagePlaceholder, EnsureGroupPanelAndClipboardIgnoreOtherGroups)
 {
     NuvexTest::ScopedUiScale scale (1.0f);
-    Nuvex::GridContent page (nullptr);
+    NuvexAudioProcessor processor;
+    Nuvex::GridContent page (nullptr, processor);
     page.setSize (800, 400);
     for (const int group : { -1, 4, 9 })
     {

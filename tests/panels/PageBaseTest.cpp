@@ -6,6 +6,8 @@
 #include "panels/ModulationContent.h"
 #include "panels/PresetsContent.h"
 
+#include "processor/NuvexAudioProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,16 +42,16 @@ TEST (PageBase, SetScaledBoundsRoundsEachEdgeAndPlacesByTranslation)
 
 namespace
 {
-std::unique_ptr<Nuvex::BottomShelfContent> makePage (int kind, Nuvex::EditorServices* services)
+std::unique_ptr<Nuvex::BottomShelfContent> makePage (int kind, Nuvex::EditorServices* services, NuvexAudioProcessor& processor)
 {
     switch (kind)
     {
         case 0:
-            return std::make_unique<Nuvex::PresetsContent> (services);
+            return std::make_unique<Nuvex::PresetsContent> (services, processor);
         case 1:
-            return std::make_unique<Nuvex::ModulationContent> (services);
+            return std::make_unique<Nuvex::ModulationContent> (services, processor);
         default:
-            return std::make_unique<Nuvex::GridContent> (services);
+            return std::make_unique<Nuvex::GridContent> (services, processor);
     }
 }
 
@@ -63,7 +65,8 @@ TEST (PageBase, PressDropsFocusOverEmptySpaceOrALabel)
     for (int kind = 0; kind < 3; ++kind)
     {
         SCOPED_TRACE (pageNames[kind]);
-        auto page = makePage (kind, nullptr);
+        NuvexAudioProcessor processor;
+        auto page = makePage (kind, nullptr, processor);
         page->setSize (800, 400);
         juce::Slider slider (juce::Slider::LinearBar, juce::Slider::NoTextBox);
         juce::Label label ("label", "FREQ");
@@ -93,7 +96,8 @@ TEST (PageBase, PressDismissesAnOpenMenuOnceUnlessInsideIt)
     {
         SCOPED_TRACE (pageNames[kind]);
         NuvexTest::FakeEditorServices services;
-        auto page = makePage (kind, &services);
+        NuvexAudioProcessor processor;
+        auto page = makePage (kind, &services, processor);
         page->setSize (400, 200);
 
         NuvexTest::pressAt (*page, { 10.0f, 150.0f }); // no menu: nothing to dismiss
