@@ -91,16 +91,21 @@ public:
     /** Dispatches messages until the predicate holds; false after the timeout. */
     static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000) { return pumpMessagesUntil (done, timeoutMs); }
 
-    /** The editor as painted by its components over black, written to
-        build/screenshots/<name>.png. The grid view draws only through OpenGL, so its picture is
-        not part of it: black stands in for it. */
+    /** The components inside the grid view (tab bar, shelf, pages, an open menu) drawn over
+        black where the view is, written to build/screenshots/<name>.png. The view draws only
+        through OpenGL, and its attached context stands in for its children in a software
+        snapshot, so each child is drawn on its own; black stands in for the GL picture. */
     juce::Image screenshot (const juce::String& name)
     {
+        auto& view = gridView();
         juce::Image image (juce::Image::ARGB, editorObject->getWidth(), editorObject->getHeight(), true);
         {
             juce::Graphics g (image);
             g.fillAll (juce::Colours::black);
-            g.drawImageAt (snapshotOf (*editorObject), 0, 0);
+            const auto viewOrigin = view.getBoundsInParent().getPosition();
+            for (auto* child : view.getChildren())
+                if (child->isVisible() && child->getWidth() > 0 && child->getHeight() > 0)
+                    g.drawImageAt (snapshotOf (*child), viewOrigin.x + child->getBoundsInParent().getX(), viewOrigin.y + child->getBoundsInParent().getY());
         }
         writeScreenshot (image, name);
         return image;
