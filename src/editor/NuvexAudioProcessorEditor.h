@@ -96,9 +96,10 @@ public:
     float getScopeAutoGain() const noexcept { return scopeAutoGain; }
     float getSignalActivity() const noexcept { return signalActivity; }
 
-private:
+    /** The hue parameters' listener: any thread, the colour model's setters only. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+private:
     // Construction steps, in the order the constructor runs them.
     void loadButtonPanels();
     void installShellCallbacks();
