@@ -231,3 +231,23 @@ TEST (EditorShell, ScreenshotPerModeAndTab)
         }
     }
 }
+
+TEST (EditorShell, KeysGoToTheFocusedControlInsideTheEditorFirst)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+    juce::TextEditor field;
+    rig.shelf().addAndMakeVisible (field);
+    field.setBounds (10, 10, 120, 24);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (EditorRig::pumpUntil ([&field]
+                                       { return field.hasKeyboardFocus (false); }));
+
+    EXPECT_TRUE (editor.keyPressed (juce::KeyPress ('q', {}, 'q')));
+    EXPECT_EQ (field.getText(), "q");
+
+    // Without a focused control and without an open menu, Return is not the editor's.
+    field.giveAwayKeyboardFocus();
+    rig.shelf().removeChildComponent (&field);
+    EXPECT_FALSE (editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+}
