@@ -22,7 +22,7 @@ void NuvexAudioProcessorEditor::installGridViewCallbacks()
         const auto& knob = gridView.knobs[(size_t) slot];
         if (knob.parameter == nullptr)
             return knob.value;
-        return processor.modulationMatrix.getModulatedValue (knob.parameterID);
+        return nuvexProcessor.modulationMatrix.getModulatedValue (knob.parameterID);
     };
 }
 
