@@ -1,0 +1,121 @@
+#pragma once
+
+#include "editor/NanoVGVectorScopeComponent.h"
+#include "editor/support/FakeEditorServices.h"
+#include "editor/support/MessagePump.h"
+#include "panels/GridContent.h"
+#include "processor/NuvexAudioProcessor.h"
+
+#include <memory>
+#include <vector>
+
+namespace NuvexTest
+{
+/** The editor's services around a GRID page: a real grid view, a manual-solo answer and a record
+    of the group menus asked for. */
+class GridPageServices : public FakeEditorServices
+{
+public:
+    NanoVGVectorScopeComponent* getGridView() override { return gridView; }
+    bool isManualSolo() const override { return manualSolo; }
+    juce::Component* getEditorComponent() override { return editorComponent; }
+
+    void showGroupContextMenuComponent (int group, juce::Point<int> pointInEditor) override
+    {
+        menuRequests.push_back ({ group, pointInEditor });
+    }
+
+    struct MenuRequest
+    {
+        int group;
+        juce::Point<int> point;
+    };
+
+    NanoVGVectorScopeComponent* gridView = nullptr;
+    bool manualSolo = false;
+    juce::Component* editorComponent = nullptr;
+    std::vector<MenuRequest> menuRequests;
+};
+
+/** Every parameter write a host would hear, in order: parameter ID and normalised value. */
+class ParameterWriteRecorder : private juce::AudioProcessorListener
+{
+public:
+    explicit ParameterWriteRecorder (juce::AudioProcessor& processorToWatch)
+        : watched (processorToWatch)
+    {
+        watched.addListener (this);
+    }
+
+    ~ParameterWriteRecorder() override { watched.removeListener (this); }
+
+    struct Write
+    {
+        juce::String id;
+        float value;
+    };
+
+    std::vector<Write> writes;
+
+    std::vector<juce::String> ids() const
+    {
+        std::vector<juce::String> result;
+        for (const auto& write : writes)
+            result.push_back (write.id);
+        return result;
+    }
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        const auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (watched.getParameters()[index]);
+        writes.push_back ({ parameter != nullptr ? parameter->getParameterID() : juce::String (index), value });
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    juce::AudioProcessor& watched;
+};
+
+/** A processor, a grid view and a GRID page wired through the services, page 800 x 400. The
+    page's timer runs only while a test pumps messages; tests tick the page themselves. */
+struct GridPageRig
+{
+    GridPageRig()
+    {
+        services.gridView = &view;
+        page = std::make_unique<Nuvex::GridContent> (&services, processor);
+        page->setSize (800, 400);
+    }
+
+    ~GridPageRig() { page.reset(); }
+
+    /** The user's manual-solo switch: the parameter and the editor's answer. */
+    void setManualSolo (bool on)
+    {
+        services.manualSolo = on;
+        auto* parameter = processor.parameters.getParameter ("manualSolo");
+        parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    }
+
+    NuvexAudioProcessor processor;
+    NanoVGVectorScopeComponent view;
+    GridPageServices services;
+    std::unique_ptr<Nuvex::GridContent> page;
+};
+
+/** A press and release delivered through the window's peer at a point of `target`, so JUCE routes
+    them as it routes a user's click (mouse listeners included). The target must be on screen. */
+inline void clickThroughPeer (juce::Component& target, juce::Point<float> positionInTarget)
+{
+    auto* peer = target.getPeer();
+    if (peer == nullptr)
+        return;
+    const auto inPeer = peer->getComponent().getLocalPoint (&target, positionInTarget);
+    const auto now = juce::Time::currentTimeMillis();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent (mouse, inPeer, juce::ModifierKeys(), 0.0f, 0.0f, now);
+    peer->handleMouseEvent (mouse, inPeer, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, now + 1);
+    peer->handleMouseEvent (mouse, inPeer, juce::ModifierKeys(), 0.0f, 0.0f, now + 2);
+}
+} // namespace NuvexTest
