@@ -382,3 +382,55 @@ TEST_F (GridPageTest, Screenshots)
     p.timerCallback();
     EXPECT_TRUE (shoot ("GridPageTest_morphTab"));
 }
+
+TEST_F (GridPageTest, LayoutFollowsScale)
+{
+    NuvexTest::ScopedUiScale larger (1.5f);
+    auto& p = page();
+    p.ensureGroupPanel (1);
+    p.setSize (1200, 600);
+
+    EXPECT_EQ (p.tabBar->getBounds(), juce::Rectangle<int> (68, 0, 1065, 68));
+    const juce::Rectangle<int> pageArea (68, 68, 1133 - 68, 582 - 68);
+    EXPECT_EQ (p.morphPage.getBounds(), pageArea);
+    EXPECT_EQ (p.groupPanels[1]->getBounds(), pageArea);
+    EXPECT_EQ (p.groupPanels[1]->scale, 1.5f);
+    EXPECT_EQ (p.morphLookAndFeel->scale, 1.5f);
+    EXPECT_EQ (p.groupLookAndFeels[3]->scaledFontSize, 27.0f);
+
+    // Morph rows in design units of the page's own height: (600 / 1.5 - 57) = 343.
+    const auto layout = Nuvex::GridPage::layoutMorphPage (343.0f);
+    EXPECT_EQ (p.separatorRowY, layout.separatorRowY);
+    EXPECT_EQ (p.presetCombo.getBounds(), Nuvex::scaledBounds (155.0f, 305.0f, 432.0f, 30.0f));
+    EXPECT_EQ (p.readoutSliders[6].getBounds(), Nuvex::scaledBounds (155.0f, layout.readoutSliders[6].getY(), 172.0f, 30.0f));
+    EXPECT_EQ (p.sectionLabels[0].getFont().getHeight(), 30.0f);
+}
+
+TEST_F (GridPageTest, ColoursWaitUntilThePageShows)
+{
+    auto& p = page();
+    auto& colours = processor().colorManager;
+    const auto before = colours.getGroupColor (1);
+    colours.setGroupHue (1, 120.0f);
+    colours.notifyListenersIfChanged();
+    const auto after = colours.getGroupColor (1);
+    ASSERT_NE (after, before);
+    EXPECT_TRUE (p.coloursPending);
+    EXPECT_EQ (p.falloffSliders[1].findColour (juce::Slider::trackColourId), before);
+
+    p.setVisible (false);
+    p.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    p.setVisible (true);
+    EXPECT_FALSE (p.coloursPending);
+    EXPECT_EQ (p.falloffSliders[1].findColour (juce::Slider::trackColourId), after);
+    EXPECT_EQ (p.groupLabels[1].findColour (juce::Label::textColourId), after);
+    EXPECT_EQ (p.enableToggles[1].findColour (juce::ToggleButton::tickDisabledColourId), after.withAlpha ((juce::uint8) 0x4c));
+    EXPECT_EQ (p.groupLookAndFeels[1]->accentColour, after);
+    EXPECT_EQ (p.tabBar->tabs[1]->indicatorColour, after);
+
+    // While it shows, a change applies at once.
+    colours.setGlobalHue (10.0f);
+    colours.notifyListenersIfChanged();
+    EXPECT_EQ (p.tabBar->tabs[4]->indicatorColour, colours.getGlobalColor());
+    p.removeFromDesktop();
+}
