@@ -134,18 +134,29 @@ TEST_F (MorphPageTest, Names)
     writePreset ("a.b.nuvexgrid", 0.1f);
     writePreset ("Factory/Bass/Deep.nuvexgrid", 0.2f);
     writePreset ("plain.nuvexgrid", 0.3f);
+    const auto broken = PresetManager::getPresetFolder().getChildFile ("broken.nuvexgrid");
+    writeFile (broken, "{\"name\": \"broken\", \"groups\": [");
     build();
     auto& combo = page().presetCombo;
-    ASSERT_EQ (combo.getNumItems(), 3);
-    const char* const expected[] { "a.b", "Deep", "plain" };
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ (combo.getNumItems(), 4);
+    const char* const expected[] { "a.b", "broken", "Deep", "plain" };
+    for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ (combo.getItemText (i), expected[i]);
         EXPECT_EQ (combo.getItemId (i), i + 1) << "ids follow the list positions";
     }
 
-    combo.setSelectedId (2, juce::sendNotificationSync);
+    combo.setSelectedId (3, juce::sendNotificationSync);
     EXPECT_NEAR (parameterValue (processor(), "gridX"), 0.2f, 1.0e-6f);
+
+    // A file the store refuses is named in an alert and changes nothing.
+    Nuvex::Alerts::ScopedCapture alerts;
+    NuvexTest::ParameterWriteRecorder recorder (processor());
+    combo.setSelectedId (2, juce::sendNotificationSync);
+    ASSERT_EQ (alerts.getAlerts().size(), 1u);
+    EXPECT_EQ (alerts.getAlerts()[0].title, "Load Failed");
+    EXPECT_EQ (alerts.getAlerts()[0].message, "Could not read preset file:\n" + broken.getFullPathName());
+    EXPECT_TRUE (recorder.writes.empty());
 }
 
 TEST_F (MorphPageTest, Readouts)
