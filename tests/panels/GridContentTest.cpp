@@ -50,8 +50,8 @@ protected:
         TemporaryHomeTest::TearDown();
     }
 
-    Nuvex::GridContent& page() { return *rig->page; }
-    NuvexAudioProcessor& processor() { return rig->processor; }
+    Nuvex::GridContent& page() { return rig->page(); }
+    NuvexAudioProcessor& processor() { return rig->processor(); }
 
     NuvexTest::ScopedUiScale scale { 1.0f };
     std::unique_ptr<NuvexTest::GridPageRig> rig;
@@ -199,7 +199,7 @@ TEST_F (GridPageTest, Clipboard)
 TEST_F (GridPageTest, TimerSync)
 {
     auto& p = page();
-    auto& view = rig->view;
+    auto& view = rig->view();
     ASSERT_TRUE (view.onGroupNodeMoved) << "the page gives the view its node-drag callback";
 
     setParameter (processor(), "group3Enabled", 1.0f);

@@ -41,8 +41,8 @@ protected:
         return file;
     }
 
-    Nuvex::GridContent& page() { return *rig->page; }
-    NuvexAudioProcessor& processor() { return rig->processor; }
+    Nuvex::GridContent& page() { return rig->page(); }
+    NuvexAudioProcessor& processor() { return rig->processor(); }
 
     /** Clicks a button as the user would (asynchronously) and waits until the grid cursor moves
         or a short while has passed. */
@@ -238,8 +238,8 @@ TEST_F (MorphPageTest, Readouts)
         EXPECT_EQ (p.readoutLabels[4].findColour (juce::Label::textColourId), c.expected);
         EXPECT_EQ (p.presetCombo.findColour (juce::ComboBox::arrowColourId), c.expected);
         EXPECT_EQ (p.nextPresetButton.findColour (juce::TextButton::buttonColourId), c.expected);
-        EXPECT_FLOAT_EQ (rig->view.targetHue, c.expected.getHue());
-        EXPECT_FLOAT_EQ (rig->view.targetSaturation, c.expected.getSaturation());
+        EXPECT_FLOAT_EQ (rig->view().targetHue, c.expected.getHue());
+        EXPECT_FLOAT_EQ (rig->view().targetSaturation, c.expected.getSaturation());
     }
 
     // A click on a group's label flips its enable, through the toggle's binding.

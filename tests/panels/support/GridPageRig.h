@@ -79,29 +79,38 @@ private:
 
 /** A processor, a grid view and a GRID page wired through the services, page 800 x 400. The
     page's timer runs only while a test pumps messages; tests tick the page themselves. */
-struct GridPageRig
+class GridPageRig
 {
+public:
     GridPageRig()
     {
-        services.gridView = &view;
-        page = std::make_unique<Nuvex::GridContent> (&services, processor);
-        page->setSize (800, 400);
+        services.gridView = &viewObject;
+        pageObject = std::make_unique<Nuvex::GridContent> (&services, processorObject);
+        pageObject->setSize (800, 400);
     }
 
-    ~GridPageRig() { page.reset(); }
+    ~GridPageRig() { pageObject.reset(); }
+
+    Nuvex::GridContent& page() { return *pageObject; }
+    NuvexAudioProcessor& processor() { return processorObject; }
+    NanoVGVectorScopeComponent& view() { return viewObject; }
 
     /** The user's manual-solo switch: the parameter and the editor's answer. */
     void setManualSolo (bool on)
     {
         services.manualSolo = on;
-        auto* parameter = processor.parameters.getParameter ("manualSolo");
-        parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        processorObject.parameters.getParameter ("manualSolo")->setValueNotifyingHost (on ? 1.0f : 0.0f);
     }
 
-    NuvexAudioProcessor processor;
-    NanoVGVectorScopeComponent view;
+private:
+    NuvexAudioProcessor processorObject;
+    NanoVGVectorScopeComponent viewObject;
+
+public:
     GridPageServices services;
-    std::unique_ptr<Nuvex::GridContent> page;
+
+private:
+    std::unique_ptr<Nuvex::GridContent> pageObject;
 };
 
 /** A press and release delivered through the window's peer at a point of `target`, so JUCE routes
