@@ -88,6 +88,7 @@ public:
 
     std::function<void (int tabIndex)> onTabChanged;
     bool coloursPending = false;
+    bool editorVisible = false; // set by the editor while it is shown
     int selectedTab = morphTab;
     std::optional<GroupPreset> groupClipboard;
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // The GRID page: its tabs and group pages, solo and enable from the tabs, the group clipboard, and
 // what its timer mirrors into the grid view and onto the tabs.
 
@@ -35,13 +37,14 @@ int groupPagesMade (const Nuvex::GridContent& page)
     return made;
 }
 
-class GridPageTest : public PresetTestSupport::TemporaryHomeTest
+template <typename Rig>
+class GridPageFixture : public PresetTestSupport::TemporaryHomeTest
 {
 protected:
     void SetUp() override
     {
         TemporaryHomeTest::SetUp();
-        rig = std::make_unique<NuvexTest::GridPageRig>();
+        rig = std::make_unique<Rig>();
     }
 
     void TearDown() override
@@ -54,8 +57,13 @@ protected:
     NuvexAudioProcessor& processor() { return rig->processor(); }
 
     NuvexTest::ScopedUiScale scale { 1.0f };
-    std::unique_ptr<NuvexTest::GridPageRig> rig;
+    std::unique_ptr<Rig> rig;
 };
+
+// The page in a real editor.
+using GridPageTest = GridPageFixture<NuvexTest::EditorGridPageRig>;
+// The page alone, with services that record what it asks of the editor.
+using GridPageAloneTest = GridPageFixture<NuvexTest::GridPageRig>;
 } // namespace
 
 TEST_F (GridPageTest, FreshAndTabs)
@@ -80,8 +88,12 @@ TEST_F (GridPageTest, FreshAndTabs)
     EXPECT_FALSE (p.groupClipboard.has_value());
 
     std::vector<int> told;
-    p.onTabChanged = [&told] (int index)
-    { told.push_back (index); };
+    p.onTabChanged = [&told, editorCallback = p.onTabChanged] (int index)
+    {
+        told.push_back (index);
+        if (editorCallback)
+            editorCallback (index);
+    };
 
     struct Step
     {
@@ -102,7 +114,14 @@ TEST_F (GridPageTest, FreshAndTabs)
     }
     EXPECT_EQ (told, (std::vector<int> { 2, 2, 4, 0 }));
     EXPECT_EQ (p.groupPanels[2]->getGroupIndex(), 2);
-    EXPECT_EQ (p.groupPanels[2]->getBounds(), juce::Rectangle<int> (45, 45, 710, 400 - 12 - 45));
+    // The page area: 45 units in, 12 above the bottom, each edge rounded on its own.
+    const float u = Nuvex::uiScale;
+    auto edge = [u] (float units)
+    { return (int) std::floor (units * u + 0.5f); };
+    const auto bottom = edge ((float) p.getHeight() / ((float) p.getWidth() / 800.0f) - 12.0f);
+    const juce::Rectangle<int> pageArea (edge (45.0f), edge (45.0f), edge (755.0f) - edge (45.0f), bottom - edge (45.0f));
+    EXPECT_EQ (p.morphPage.getBounds(), pageArea);
+    EXPECT_EQ (p.groupPanels[2]->getBounds(), pageArea);
 
     // A click on a group tab goes the same way.
     p.tabBar->tabs[3]->onClick();
@@ -137,13 +156,16 @@ TEST_F (GridPageTest, SoloTable)
     {
         SCOPED_TRACE (c.name);
         rig->setManualSolo (c.manualSolo);
+        p.selectTab (c.tabBefore);
         setParameter (processor(), "groupSoloIndex", (float) c.soloBefore);
         setParameter (processor(), "gridEnabled", c.gridAfter ? 0.0f : 1.0f);
-        p.selectTab (c.tabBefore);
 
         NuvexTest::ParameterWriteRecorder recorder (processor());
         p.toggleGroupSolo (c.group);
-        EXPECT_EQ (recorder.ids(), (std::vector<juce::String> { "groupSoloIndex", "gridEnabled" }));
+        // The page writes these two first; the editor may follow the tab change with its own.
+        ASSERT_GE (recorder.writes.size(), 2u);
+        EXPECT_EQ (recorder.writes[0].id, "groupSoloIndex");
+        EXPECT_EQ (recorder.writes[1].id, "gridEnabled");
         EXPECT_FLOAT_EQ (parameterOf (processor(), "groupSoloIndex").getValue(), (float) (c.soloAfter + 1) * 0.25f);
         EXPECT_EQ (parameterValue (processor(), "gridEnabled"), c.gridAfter ? 1.0f : 0.0f);
         EXPECT_EQ (p.selectedTab, c.tabAfter);
@@ -155,7 +177,8 @@ TEST_F (GridPageTest, SoloTable)
     p.updateTabMarks();
     auto& tab = *p.tabBar->tabs[2];
     ASSERT_TRUE (tab.showIndicatorDot);
-    NuvexTest::pressAt (tab, { (float) tab.getWidth() - 20.0f, (float) tab.getHeight() / 2.0f });
+    ASSERT_GT (tab.getWidth(), 0);
+    NuvexTest::pressAt (tab, { (float) tab.getWidth() - 20.0f * Nuvex::uiScale, (float) tab.getHeight() / 2.0f });
     EXPECT_EQ (parameterValue (processor(), "groupSoloIndex"), 2.0f);
     EXPECT_EQ (p.selectedTab, 2);
 
@@ -324,7 +347,7 @@ TEST_F (GridPageTest, TabMarks)
     EXPECT_EQ (p.selectedTab, 1);
 }
 
-TEST_F (GridPageTest, GroupTabMenu)
+TEST_F (GridPageAloneTest, GroupTabMenu)
 {
     auto& p = page();
     juce::Component editorStandIn;
@@ -365,25 +388,17 @@ TEST_F (GridPageWithoutEditor, TabGesturesNeedNoEditor)
 TEST_F (GridPageTest, Screenshots)
 {
     auto& p = page();
-    auto shoot = [&p] (const juce::String& name)
-    {
-        juce::Image image (juce::Image::ARGB, p.getWidth(), p.getHeight(), true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff101216));
-        p.paintEntireComponent (g, true);
-        return NuvexTest::writeScreenshot (image, name);
-    };
     setParameter (processor(), "manualSolo", 1.0f);
     setParameter (processor(), "groupSoloIndex", 1.0f);
     p.selectTab (2);
     p.timerCallback();
-    EXPECT_TRUE (shoot ("GridPageTest_group3Tab"));
+    EXPECT_TRUE (rig->screenshot ("GridPageTest_group3Tab"));
     p.selectTab (4);
     p.timerCallback();
-    EXPECT_TRUE (shoot ("GridPageTest_morphTab"));
+    EXPECT_TRUE (rig->screenshot ("GridPageTest_morphTab"));
 }
 
-TEST_F (GridPageTest, LayoutFollowsScale)
+TEST_F (GridPageAloneTest, LayoutFollowsScale)
 {
     NuvexTest::ScopedUiScale larger (1.5f);
     auto& p = page();
@@ -406,7 +421,7 @@ TEST_F (GridPageTest, LayoutFollowsScale)
     EXPECT_EQ (p.sectionLabels[0].getFont().getHeight(), 30.0f);
 }
 
-TEST_F (GridPageTest, ColoursWaitUntilThePageShows)
+TEST_F (GridPageAloneTest, ColoursWaitUntilThePageShows)
 {
     auto& p = page();
     auto& colours = processor().colorManager;

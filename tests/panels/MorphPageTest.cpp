@@ -26,7 +26,7 @@ protected:
         TemporaryHomeTest::TearDown();
     }
 
-    void build() { rig = std::make_unique<NuvexTest::GridPageRig>(); }
+    void build() { rig = std::make_unique<NuvexTest::EditorGridPageRig>(); }
 
     /** A grid preset file in the preset folder (or below it) whose grid cursor X tells it apart. */
     juce::File writePreset (const juce::String& relativePath, float gridX)
@@ -56,7 +56,7 @@ protected:
     }
 
     NuvexTest::ScopedUiScale scale { 1.0f };
-    std::unique_ptr<NuvexTest::GridPageRig> rig;
+    std::unique_ptr<NuvexTest::EditorGridPageRig> rig;
 };
 } // namespace
 
@@ -244,8 +244,7 @@ TEST_F (MorphPageTest, Readouts)
 
     // A click on a group's label flips its enable, through the toggle's binding.
     setParameter (processor(), "group3Enabled", 0.0f);
-    p.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    p.setVisible (true);
+    ASSERT_TRUE (p.isShowing());
     auto& label = p.groupLabels[2];
     NuvexTest::clickThroughPeer (label, label.getLocalBounds().getCentre().toFloat());
     EXPECT_TRUE (NuvexTest::pumpMessagesUntil ([this]
@@ -257,7 +256,5 @@ TEST_F (MorphPageTest, Readouts)
     setParameter (processor(), "group2Enabled", 1.0f);
     setParameter (processor(), "gridX", 0.5f);
     p.updateMorphReadouts();
-    p.repaint();
-    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (p), "MorphPageTest_Readouts");
-    p.removeFromDesktop();
+    EXPECT_TRUE (rig->screenshot ("MorphPageTest_Readouts"));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "editor/NanoVGVectorScopeComponent.h"
+#include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
+#include "editor/support/Screenshots.h"
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"
 
@@ -102,6 +104,18 @@ public:
         processorObject.parameters.getParameter ("manualSolo")->setValueNotifyingHost (on ? 1.0f : 0.0f);
     }
 
+    /** The page drawn over the editor's dark background. */
+    bool screenshot (const juce::String& name)
+    {
+        juce::Image image (juce::Image::ARGB, pageObject->getWidth(), pageObject->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff101216));
+            pageObject->paintEntireComponent (g, true);
+        }
+        return writeScreenshot (image, name);
+    }
+
 private:
     NuvexAudioProcessor processorObject;
     NanoVGVectorScopeComponent viewObject;
@@ -111,6 +125,30 @@ public:
 
 private:
     std::unique_ptr<Nuvex::GridContent> pageObject;
+};
+
+/** The GRID page inside a real editor on the test display (tall layout, default size), with the
+    GRID tab shown. The editor's and the page's timers run while a test pumps messages. */
+class EditorGridPageRig
+{
+public:
+    EditorGridPageRig() { rig.showTab (TabManager::gridTab); }
+
+    Nuvex::GridContent& page() { return rig.shelf().gridContent; }
+    NuvexAudioProcessor& processor() { return rig.processor(); }
+    NanoVGVectorScopeComponent& view() { return rig.gridView(); }
+
+    /** The user's manual-solo switch, which the editor reads from its parameter. */
+    void setManualSolo (bool on) { rig.processor().parameters.getParameter ("manualSolo")->setValueNotifyingHost (on ? 1.0f : 0.0f); }
+
+    /** The whole editor as the rig draws it (black where the grid view's picture is). */
+    bool screenshot (const juce::String& name)
+    {
+        rig.pump (50);
+        return rig.screenshot (name).isValid();
+    }
+
+    EditorRig rig;
 };
 
 /** A press and release delivered through the window's peer at a point of `target`, so JUCE routes
