@@ -1,3 +1,6 @@
+#include "editor/EditorLayout.h"
+#include "editor/TabManager.h"
+#include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/ScopedUiScale.h"
@@ -7,6 +10,7 @@
 #include "modulation/NoiseModulator.h"
 #include "modulation/WaveModulator.h"
 #include "panels/ModulationContent.h"
+#include "panels/support/GroupPageRig.h"
 #include "processor/NuvexAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +23,15 @@ namespace ModulatorType = Modulation::ModulatorType;
 
 namespace
 {
-/** The MOD page in a window of its own, with a real processor and the editor's services faked.
-    Showing and hiding the page stands for switching the shelf to MOD and away from it; colour
-    changes are delivered as the editor's timer delivers them. */
+/** The MOD page in a window of its own, with a real processor and the editor's services faked:
+    for the page's own arithmetic and wiring. */
 class PageRig
 {
 public:
     explicit PageRig (int width = 800, int height = 500)
         : uiScale ((float) width / 800.0f)
     {
-        page = std::make_unique<Nuvex::ModulationContent> (&services, processor);
+        page = std::make_unique<Nuvex::ModulationContent> (&services, processorObject);
         window.setSize (width, height);
         window.addChildComponent (*page);
         page->setBounds (window.getLocalBounds());
@@ -43,19 +46,35 @@ public:
     }
 
     void showModPage() { page->setVisible (true); }
-    void showAnotherPage() { page->setVisible (false); }
-    void deliverColourChanges() { processor.colorManager.notifyListenersIfChanged(); }
 
     Nuvex::ModulationContent& modPage() { return *page; }
-    ModulationMatrix& matrix() { return processor.modulationMatrix; }
-
-    NuvexAudioProcessor processor;
-    NuvexTest::FakeEditorServices services;
+    NuvexAudioProcessor& processor() { return processorObject; }
+    ModulationMatrix& matrix() { return processorObject.modulationMatrix; }
 
 private:
+    NuvexAudioProcessor processorObject;
+    NuvexTest::FakeEditorServices services;
     NuvexTest::ScopedUiScale uiScale;
     juce::Component window;
     std::unique_ptr<Nuvex::ModulationContent> page;
+};
+
+/** The MOD page inside a real editor on the desktop, reached through the tab model as the tab
+    bar reaches it; GLOBAL stands for "another page". */
+class EditorPageRig
+{
+public:
+    explicit EditorPageRig (int layoutMode = EditorLayout::tall)
+        : rig (layoutMode) {}
+
+    void showModPage() { rig.showTab (TabManager::modTab); }
+    void showAnotherPage() { rig.showTab (TabManager::globalTab); }
+
+    Nuvex::ModulationContent& modPage() { return rig.shelf().modulationContent; }
+    NuvexAudioProcessor& processor() { return rig.processor(); }
+    ModulationMatrix& matrix() { return rig.processor().modulationMatrix; }
+
+    NuvexTest::EditorRig rig;
 };
 
 /** Where a child placed by translation sits in its parent. */
@@ -235,10 +254,11 @@ TEST (ModulationPageTest, CopiedTargetReachesTheModulatorList)
 //==============================================================================
 TEST (ModulationPageTest, DeferredColour)
 {
-    PageRig rig;
+    EditorPageRig rig;
     rig.matrix().addModulator (ModulatorType::wave);
     rig.showModPage();
     auto& page = rig.modPage();
+    auto& colours = rig.processor().colorManager;
 
     const auto accents = [&page]
     {
@@ -252,14 +272,14 @@ TEST (ModulationPageTest, DeferredColour)
     const auto all = [] (juce::Colour colour)
     { return std::vector<juce::Colour> (6, colour); };
 
-    const auto first = rig.processor.colorManager.getGlobalColor();
+    const auto first = colours.getGlobalColor();
     ASSERT_EQ (accents(), all (first));
 
-    // Another page shows: the change waits.
+    // GLOBAL shows; the hue moves as its slider or the host would move it: the change waits.
     rig.showAnotherPage();
-    rig.processor.colorManager.setGlobalHue (40.0f);
-    rig.deliverColourChanges();
-    const auto second = rig.processor.colorManager.getGlobalColor();
+    NuvexTest::setParameter (rig.processor(), "globalHue", 30.0f);
+    rig.rig.pump (60);
+    const auto second = colours.getGlobalColor();
     ASSERT_NE (second, first);
     EXPECT_EQ (accents(), all (first));
     EXPECT_TRUE (page.pendingColourChange);
@@ -269,10 +289,11 @@ TEST (ModulationPageTest, DeferredColour)
     EXPECT_EQ (accents(), all (second));
     EXPECT_FALSE (page.pendingColourChange);
 
-    // While it shows, a change arrives directly.
-    rig.processor.colorManager.setGlobalHue (300.0f);
-    rig.deliverColourChanges();
-    EXPECT_EQ (accents(), all (rig.processor.colorManager.getGlobalColor()));
+    // While MOD shows, a change arrives with the editor's next tick.
+    NuvexTest::setParameter (rig.processor(), "globalHue", 300.0f);
+    rig.rig.pump (60);
+    EXPECT_NE (colours.getGlobalColor(), second);
+    EXPECT_EQ (accents(), all (colours.getGlobalColor()));
 }
 
 //==============================================================================
@@ -304,7 +325,7 @@ TEST (ModulationPageTest, EngineReplacedWhileShown)
         juce::MemoryBlock state;
         saved.getStateInformation (state);
 
-        PageRig rig;
+        EditorPageRig rig;
         const auto lfo = rig.matrix().addModulator (ModulatorType::wave);
         rig.matrix().addTarget (lfo, "group1FoldAmount", 0.5f);
         rig.showModPage();
@@ -314,7 +335,7 @@ TEST (ModulationPageTest, EngineReplacedWhileShown)
         std::atomic<bool> restored { false };
         std::thread host ([&]
                           {
-                              rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+                              rig.processor().setStateInformation (state.getData(), (int) state.getSize());
                               restored = true; });
         NuvexTest::pumpMessagesUntil ([&]
                                       { return restored.load(); },
@@ -358,7 +379,7 @@ TEST (ModulationPageTest, PastedElsewhere)
     for (const auto path : { Path::sliderMenuWhileHidden, Path::pastedInTheListWhileShown })
     {
         SCOPED_TRACE ((int) path);
-        PageRig rig;
+        EditorPageRig rig;
         const auto lfo = rig.matrix().addModulator (ModulatorType::wave);
         const auto donor = rig.matrix().addModulator (ModulatorType::wave);
         rig.matrix().addTarget (donor, "group4_gain", 0.2f);
@@ -388,7 +409,7 @@ TEST (ModulationPageTest, PastedElsewhere)
 // A new user adds an LFO, routes it to a group parameter, sets the depth and sees it move.
 TEST (ModulationPageTest, NewUserRoutesAnLfoAndSeesItsGraphMove)
 {
-    PageRig rig;
+    EditorPageRig rig;
     auto& page = rig.modPage();
     std::vector<ModulationUI::ModulatorListComponent::MenuRequest> menus;
     const auto catchMenus = [&menus] (ModulationUI::ModulatorListComponent::MenuRequest request)
@@ -422,8 +443,7 @@ TEST (ModulationPageTest, NewUserRoutesAnLfoAndSeesItsGraphMove)
     EXPECT_FLOAT_EQ (routes[0].depth, 0.8f);
 
     // Audio runs; the graph shows the LFO's output moving and the parameter follows it.
-    auto& processor = rig.processor;
-    processor.prepareToPlay (48000.0, 512);
+    auto& processor = rig.processor(); // prepared by the rig, as a host prepares it
     // The side-chain's channels come after the main ones.
     juce::AudioBuffer<float> buffer (juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), 512);
     juce::MidiBuffer midi;
@@ -448,7 +468,7 @@ TEST (ModulationPageTest, NewUserRoutesAnLfoAndSeesItsGraphMove)
         frames.push_back (NuvexTest::snapshotOf (page.graph));
         offsets.push_back (rig.matrix().getModulationOffset ("group1FoldAmount"));
     }
-    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (page), "ModulationPageTest_NewUserRoutesAnLfo");
+    rig.rig.screenshot ("ModulationPageTest_NewUserRoutesAnLfo");
 
     const auto differs = [] (const juce::Image& a, const juce::Image& b)
     {
@@ -461,5 +481,107 @@ TEST (ModulationPageTest, NewUserRoutesAnLfoAndSeesItsGraphMove)
     EXPECT_TRUE (differs (frames[0], frames[1]));
     EXPECT_TRUE (differs (frames[1], frames[2]));
     EXPECT_TRUE (offsets[0] != offsets[1] || offsets[1] != offsets[2]) << "the routed parameter moves";
-    processor.releaseResources();
+}
+
+//==============================================================================
+// A host restores states over and over on its own thread while MOD shows and its check runs;
+// once the host stops, the columns show the engine as it was left.
+TEST (ModulationPageTest, ThreadedRestoresWhileShown)
+{
+    const auto stateWith = [] (std::initializer_list<int> types)
+    {
+        NuvexAudioProcessor saved;
+        for (const auto type : types)
+        {
+            const auto id = saved.modulationMatrix.addModulator (type);
+            saved.modulationMatrix.addTarget (id, "group1Bias", 0.1f * (float) (id + 1));
+        }
+        juce::MemoryBlock block;
+        saved.getStateInformation (block);
+        return block;
+    };
+    const juce::MemoryBlock states[] = { stateWith ({ ModulatorType::wave, ModulatorType::noise }),
+                                         stateWith ({ ModulatorType::adhsr }),
+                                         stateWith ({ ModulatorType::noise, ModulatorType::wave, ModulatorType::envelope }) };
+    constexpr int restores = 30; // the last one is the third state
+
+    EditorPageRig rig;
+    rig.matrix().addModulator (ModulatorType::wave);
+    rig.showModPage();
+    auto& page = rig.modPage();
+
+    std::atomic<bool> finished { false };
+    std::thread host ([&]
+                      {
+                          for (int i = 0; i < restores; ++i)
+                          {
+                              const auto& state = states[i % 3];
+                              rig.processor().setStateInformation (state.getData(), (int) state.getSize());
+                              juce::Thread::sleep (3);
+                          }
+                          finished = true; });
+    NuvexTest::pumpMessagesUntil ([&]
+                                  { return finished.load(); },
+                                  60000);
+    host.join();
+    waitForTwoTicks();
+
+    const auto ids = rig.matrix().getModulatorIds();
+    ASSERT_EQ (ids.size(), 3u);
+    EXPECT_EQ (listedIds (page.modulatorList), ids);
+    EXPECT_EQ (page.modulatorList.getSelectedModulatorId(), ids.front());
+    EXPECT_EQ (page.parameterList.selectedModulatorId, ids.front());
+    EXPECT_EQ (page.targetList.selectedModulatorId, ids.front());
+    EXPECT_GE (page.parameterList.findRow ("Noise Type"), 0) << "the panel shows the noise source";
+    ASSERT_EQ (page.targetList.getRows().size(), 1);
+    EXPECT_EQ (page.targetList.getRows()[0]->source.parameterId, "group1Bias");
+    EXPECT_NEAR (page.targetList.getRows()[0]->depthSlider.getValue(), 10.0, 0.01);
+}
+
+//==============================================================================
+// The MOD page in each layout of the editor. The square editor has no shelf: the page does not
+// show there, and builds its columns when the layout brings the shelf back.
+TEST (ModulationPageTest, ScreenshotPerLayout)
+{
+    struct Case
+    {
+        int mode;
+        const char* name;
+        bool pageShows;
+    };
+    const Case cases[] = { { EditorLayout::square, "square", false }, { EditorLayout::tall, "tall", true }, { EditorLayout::wide, "wide", true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorPageRig rig (c.mode);
+        const auto lfo = rig.matrix().addModulator (ModulatorType::wave);
+        const auto noise = rig.matrix().addModulator (ModulatorType::noise);
+        rig.matrix().addTarget (lfo, "group1FoldAmount", 0.6f);
+        rig.matrix().addTarget (lfo, "group2Pan", 0.35f);
+        rig.matrix().addTarget (noise, "masterMix", 0.2f);
+        rig.showModPage();
+        rig.rig.pump (40);
+        rig.rig.screenshot (juce::String ("ModulationPageTest_") + c.name);
+        auto& page = rig.modPage();
+
+        EXPECT_EQ (page.isShowing(), c.pageShows);
+        if (! c.pageShows)
+        {
+            rig.rig.editor().cycleLayoutMode(); // square -> tall
+            rig.rig.pump (40);
+            ASSERT_TRUE (page.isShowing());
+        }
+
+        const auto s = (float) page.getWidth() / 800.0f;
+        EXPECT_EQ (page.getBounds(), rig.rig.shelf().getLocalBounds());
+        EXPECT_FLOAT_EQ (page.modulatorList.scale, s);
+        EXPECT_FLOAT_EQ (page.targetList.scale, s);
+        EXPECT_FLOAT_EQ (page.graph.scale, s);
+        EXPECT_FLOAT_EQ (page.parameterList.scale, s);
+        EXPECT_TRUE (page.getLocalBounds().contains (placed (page.parameterList)));
+        EXPECT_EQ (listedIds (page.modulatorList), (std::vector<int> { lfo, noise }));
+        EXPECT_EQ (page.parameterList.selectedModulatorId, lfo);
+        EXPECT_EQ (targetRowParameters (page.targetList), (std::vector<juce::String> { "group1FoldAmount", "group2Pan" }));
+    }
 }
