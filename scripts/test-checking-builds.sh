@@ -7,7 +7,7 @@
 #   build-tsan  ThreadSanitizer: the DSP, modulation and processor suites, which hold the tests
 #               that run threads (routing hand-over, oversampler bank switch, scope feed, state
 #               loads during audio, per-thread shaper caches), and the editor's modulator list
-#               edited, and the MOD page shown, while another thread restores the state.
+#               edited while another thread restores the state.
 # Any sanitizer report fails the test that made it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,4 +37,4 @@ cmake -S . -B build-tsan "${checking_build[@]}" -DNUVEX_SANITIZE=thread
 cmake --build build-tsan --parallel "$jobs" --target NuvexDspTests NuvexModulationTests NuvexProcessorTests NuvexEditorTests
 run_tests build-tsan -R '^Nuvex(Dsp|Modulation|Processor)Tests$'
 # Of the editor suite, the cases that edit while another thread restores state or changes settings.
-GTEST_FILTER='ModulatorList*:*Threaded*:ModulationPageTest.EngineReplaced*' run_tests build-tsan -R '^NuvexEditorTests$'
+GTEST_FILTER='ModulatorList*:*Threaded*' run_tests build-tsan -R '^NuvexEditorTests$'

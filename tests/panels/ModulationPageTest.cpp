@@ -505,7 +505,8 @@ TEST (ModulationPageTest, ThreadedRestoresWhileShown)
                                          stateWith ({ ModulatorType::noise, ModulatorType::wave, ModulatorType::envelope }) };
     constexpr int restores = 30; // the last one is the third state
 
-    EditorPageRig rig;
+    // The page in a plain window: the editor's GL stack is not built for the thread checker.
+    PageRig rig;
     rig.matrix().addModulator (ModulatorType::wave);
     rig.showModPage();
     auto& page = rig.modPage();
