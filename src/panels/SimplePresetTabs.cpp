@@ -25,6 +25,9 @@ SimplePresetTabs::SimplePresetTabs (PresetManager& manager, Nuvex::EditorService
 
     refreshPresetList();
     setWantsKeyboardFocus (true);
+    // Presses beside the two columns reach the page, which ends any typing; presses on a
+    // column's background still give this browser the focus for its keys.
+    setInterceptsMouseClicks (false, true);
 }
 
 SimplePresetTabs::~SimplePresetTabs()
