@@ -292,3 +292,24 @@ TEST_F (PresetListTest, ClosedBrowser)
     EXPECT_TRUE (alerts.getAlerts().empty());
 }
 } // namespace
+
+namespace
+{
+// Without a capture the failure opens a real alert window, drawn by the browser's look.
+TEST_F (PresetListTest, FailureAlertsUseThePresetLook)
+{
+    const auto alpha = writeNamedPreset ("Alpha");
+    auto browser = makeBrowser();
+    auto& list = browser->getPresetList();
+    list.getListBox().selectRow (0);
+    ASSERT_TRUE (alpha.deleteFile());
+    list.deleteSelectedPreset();
+
+    auto* alert = openDialog();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Delete Failed");
+    EXPECT_EQ (&alert->getLookAndFeel(), &browser->getPresetLookAndFeel());
+    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*alert), "PresetList_deleteFailedAlert");
+    ASSERT_TRUE (finishModal (0));
+}
+} // namespace
