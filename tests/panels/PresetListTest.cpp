@@ -1,3 +1,5 @@
+#include "editor/TabManager.h"
+#include "editor/support/EditorRig.h"
 #include "editor/support/SyntheticMouse.h"
 #include "panels/support/PresetBrowserRig.h"
 #include "presets/PresetInputLimits.h"
@@ -277,6 +279,42 @@ TEST_F (PresetListTest, ClosedBrowser)
     ASSERT_NE (topModal(), dialog.getComponent());
 
     browser.reset();
+
+    ASSERT_TRUE (finishModal (1)); // "Delete Preset"
+    if (topModal() != nullptr && topModal() != dialog.getComponent())
+    {
+        ASSERT_TRUE (finishModal (1));
+    }
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (finishModal (1)); // "Rename"
+
+    EXPECT_TRUE (alpha.existsAsFile());
+    EXPECT_TRUE (beta.existsAsFile());
+    EXPECT_FALSE (presetFolder().getChildFile ("Renamed.nuvexgrid").exists());
+    EXPECT_TRUE (alerts.getAlerts().empty());
+}
+// The editor closes (the host's window goes) with the rename dialog and a row menu open; both
+// are confirmed afterwards and do nothing.
+TEST_F (PresetListTest, ClosedEditor)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+    const auto alpha = writeNamedPreset ("Alpha");
+    const auto beta = writeNamedPreset ("Beta");
+
+    NuvexTest::EditorRig rig;
+    rig.showTab (TabManager::presetsTab);
+    auto& list = rig.shelf().presetsContent.getPresetBrowser().getPresetList();
+    ASSERT_EQ (list.getAllPresetFiles().size(), 2);
+
+    list.getListBox().selectRow (0);
+    list.renameSelectedPreset();
+    juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog());
+    ASSERT_NE (dialog, nullptr);
+    dialog->getTextEditor ("name")->setText ("Renamed", false);
+    rightClickRow (list, 1);
+    ASSERT_NE (topModal(), dialog.getComponent());
+
+    rig.closeEditor();
 
     ASSERT_TRUE (finishModal (1)); // "Delete Preset"
     if (topModal() != nullptr && topModal() != dialog.getComponent())

@@ -1,3 +1,5 @@
+#include "editor/TabManager.h"
+#include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "panels/PresetsContent.h"
 #include "panels/support/GroupPageRig.h"
@@ -316,5 +318,28 @@ TEST_F (PresetsPageTest, RefreshAfterThePageHasGone)
     NuvexTest::pumpMessages (50);
     EXPECT_TRUE (presetFolder().getChildFile ("P1.nuvexgrid").existsAsFile());
     EXPECT_TRUE (alerts.getAlerts().empty());
+}
+// A save posts the list's refresh; the editor closes before it runs.
+TEST_F (PresetsPageTest, Lifetime)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+    NuvexTest::EditorRig rig;
+    rig.showTab (TabManager::presetsTab);
+    auto& shownPage = rig.shelf().presetsContent;
+    auto& metadata = shownPage.getPresetBrowser().getMetadataPanel();
+    metadata.enterNewMode();
+    metadata.getNameEditor().setText ("P1", false);
+    metadata.handleSave();
+    rig.screenshot ("PresetsPage_lifetimeBeforeClose");
+    rig.closeEditor();
+    rig.pump (50);
+    EXPECT_TRUE (presetFolder().getChildFile ("P1.nuvexgrid").existsAsFile());
+    EXPECT_TRUE (alerts.getAlerts().empty());
+
+    // Opened again, the page lists the saved preset.
+    rig.openEditor (EditorLayout::tall);
+    rig.showTab (TabManager::presetsTab);
+    EXPECT_EQ (rig.shelf().presetsContent.getPresetBrowser().getPresetList().getAllPresetFiles().size(), 1);
+    rig.screenshot ("PresetsPage_inEditor");
 }
 } // namespace
