@@ -76,11 +76,17 @@ GlobalContent::GlobalContent (EditorServices* editorServices, NuvexAudioProcesso
     setUpToggle (autoGainToggle);
     autoGainToggle.onClick = dropKeyboardFocus;
     setUpToggle (stereoGenToggle);
+    stereoGenToggle.onClick = [this]
+    { stereoGenClicked(); };
     setUpLabel (tipsLabel, "Tips");
     setUpToggle (tipsToggle);
     tipsToggle.setToggleState (true, juce::dontSendNotification);
+    tipsToggle.onClick = [this]
+    { tipsClicked(); };
     attachSlider (inputGainSlider);
     attachSlider (sideGainSlider);
+    setUpValueBox (inputGainSlider);
+    setUpValueBox (sideGainSlider);
     attachButton (autoGainToggle, "gainMatch");
     attachButton (stereoGenToggle, "stereoGen");
 
@@ -93,8 +99,15 @@ GlobalContent::GlobalContent (EditorServices* editorServices, NuvexAudioProcesso
     equalPowerToggle.onClick = dropKeyboardFocus;
     addAndMakeVisible (aboutButton);
     aboutButton.setLookAndFeel (lookAndFeel.get());
+    aboutButton.onClick = [this]
+    {
+        dropKeyboardFocus();
+        showAboutDialog();
+    };
     attachSlider (masterGainSlider);
     attachSlider (masterMixSlider);
+    setUpValueBox (masterGainSlider);
+    setUpValueBox (masterMixSlider);
     attachButton (equalPowerToggle, "gridBlendMode");
 
     addAndMakeVisible (oversamplingCombo);
@@ -110,10 +123,16 @@ GlobalContent::GlobalContent (EditorServices* editorServices, NuvexAudioProcesso
 
     setUpSlider (colourSlider, "global_hue", "globalHue", 0.0, 360.0, 1.0);
     setUpLabel (colourLabel, "Colour");
+    colourSlider.onValueChange = [this]
+    { colourChanged(); };
     attachSlider (colourSlider);
+    setUpValueBox (colourSlider);
 
     setUpLabel (manualSoloLabel, "Manual Solo");
     setUpToggle (manualSoloToggle);
+    // Installed before the attachment: opening the page with manual solo on runs it once.
+    manualSoloToggle.onClick = [this]
+    { manualSoloClicked(); };
     attachButton (manualSoloToggle, "manualSolo");
 
     for (size_t i = 0; i < std::size (eqSpecs); ++i)
@@ -121,6 +140,7 @@ GlobalContent::GlobalContent (EditorServices* editorServices, NuvexAudioProcesso
         const auto& spec = eqSpecs[i];
         setUpSlider (eqSliders[i], spec.key, spec.parameterId, spec.minimum, spec.maximum, spec.step);
         attachSlider (eqSliders[i]);
+        setUpValueBox (eqSliders[i]);
     }
 
     setUpEqView();
@@ -147,6 +167,7 @@ GlobalContent::~GlobalContent()
     for (auto* child : getChildren())
         if (&child->getLookAndFeel() == lookAndFeel.get())
             child->setLookAndFeel (nullptr);
+    aboutOverlay.reset();
     lookAndFeel.reset();
     oversamplingAttachment.reset();
     buttonAttachments.clear();
@@ -217,6 +238,7 @@ void GlobalContent::setUpEqView()
         (eqView.*eqSetters[index]) ((float) eqSliders[(size_t) index].getValue());
         pushToView (index);
     }
+    installEqViewCallbacks();
 }
 
 std::array<ModulatedSlider*, 17> GlobalContent::allSliders()
@@ -280,8 +302,20 @@ void GlobalContent::resized()
     place (aboutButton, GlobalLayout::aboutArea (s));
     place (eqView, GlobalLayout::eqArea ((float) getHeight(), s));
 
-    for (auto& slider : eqSliders)
-        slider.setVisible (false);
+    const auto sliders = allSliders();
+    for (size_t i = 0; i < sliders.size(); ++i)
+    {
+        if (! sliders[i]->isVisible())
+            continue;
+        valueBoxes[i].setBounds (sliders[i]->getBounds());
+        valueBoxes[i].setTransform (sliders[i]->getTransform());
+    }
+
+    for (size_t i = 0; i < eqSliders.size(); ++i)
+    {
+        eqSliders[i].setVisible (false);
+        valueBoxes[5 + i].setVisible (false);
+    }
 }
 
 void GlobalContent::paint (juce::Graphics& g)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "editor/ContextMenuDismissingComboBox.h"
+#include "editor/DoubleClickableTextEditor.h"
 #include "editor/ModulatedSlider.h"
 #include "editor/NuvexLookAndFeel.h"
+#include "panels/AboutDialogComponent.h"
 #include "panels/BottomShelfContent.h"
 #include "panels/GlobalEQVisualizer.h"
 #include "processor/ColorManager.h"
@@ -41,8 +43,16 @@ public:
         translation included); an unplaced slider covers nothing. */
     bool isOverControl (juce::Point<int> position) const;
 
-    /** Whether the value of the slider with this key is being typed. */
-    bool isTextEditorActive (const juce::String&) const { return false; }
+    /** Whether the value of the slider with this key is being typed: its value box is out of
+        its read-only display state. Always false for "masterGain", "masterMix" and unknown keys. */
+    bool isTextEditorActive (const juce::String& key) const;
+
+    /** Opens the About panel over the editor's grid view, or closes it when it is showing. */
+    void showAboutDialog();
+
+    /** Prepares a slider's value box: transparent, read-only, lying over the slider and letting
+        presses through to it. */
+    void setupTextEditor (DoubleClickableTextEditor& box, juce::Slider& slider, const juce::String& key, juce::RangedAudioParameter* parameter);
 
     void colorsChanged() override;
 
@@ -80,8 +90,11 @@ public:
     std::array<ModulatedSlider, eqSliderCount> eqSliders;
     // By value, so handlers that run while the attachments are made can reach it.
     GlobalEQVisualizer eqView;
+    /** One per slider, in the order of `allSliders`. */
+    std::array<DoubleClickableTextEditor, 17> valueBoxes;
 
     std::unique_ptr<NuvexLookAndFeel> lookAndFeel;
+    std::unique_ptr<AboutDialogComponent> aboutOverlay;
     bool coloursPending = false;
     std::array<float, polledEqCount> lastEqValues { 0.0f, 200.0f, 0.7f, 0.0f, 1000.0f, 0.7f, 0.0f, 5000.0f, 0.7f };
 
@@ -94,6 +107,18 @@ private:
     void attachSlider (ModulatedSlider& slider);
     void attachButton (juce::ToggleButton& toggle, const juce::String& parameterId);
     void setUpEqView();
+    void setUpValueBox (ModulatedSlider& slider);
+    DoubleClickableTextEditor* valueBoxFor (const juce::String& key);
+    const DoubleClickableTextEditor* valueBoxFor (const juce::String& key) const;
+
+    // Handlers (GlobalContentActions.cpp).
+    void stereoGenClicked();
+    void tipsClicked();
+    void colourChanged();
+    void manualSoloClicked();
+    void installEqViewCallbacks();
+    juce::RangedAudioParameter* eqParameter (int band, int slot) const;
+    void writeNormalised (const juce::String& parameterId, float normalisedValue);
     std::array<juce::Label*, 11> allLabels();
 
     // Declared after the controls, so released before them.

@@ -185,6 +185,9 @@ TEST (GlobalPageTest, Colours)
     NuvexTest::GlobalPageRig rig;
     auto& page = *rig.page;
     auto& colours = rig.processor.colorManager;
+    // The Colour slider took the hue parameter into the colour model as the page was built.
+    EXPECT_EQ (colours.getGlobalHue(), NuvexTest::parameterValue (rig.processor, "globalHue"));
+    colours.notifyListenersIfChanged();
     EXPECT_EQ (page.lookAndFeel->accentColour, colours.getGlobalColor());
 
     // While hidden a change is only flagged; shown again it is applied once.
