@@ -1,5 +1,6 @@
 #include "editor/BottomShelfComponent.h"
 #include "editor/ModulatedSliderRig.h"
+#include "editor/NanoVGVectorScopeComponent.h"
 #include "editor/TabManager.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
@@ -170,18 +171,27 @@ TEST (GlobalActionsTest, StereoGenAndColour)
 TEST (GlobalActionsTest, Tips)
 {
     NuvexTest::GlobalPageRig rig;
+    NanoVGVectorScopeComponent gridView;
+    rig.services.gridView = &gridView;
     auto& page = *rig.page;
     auto& view = page.eqView;
     view.tooltipVisible = true;
     view.tooltipPending = true;
+    gridView.labelVisible = true;
+    gridView.labelPending = true;
 
     page.tipsToggle.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (view.tooltipsEnabled);
     EXPECT_FALSE (view.tooltipVisible);
     EXPECT_FALSE (view.tooltipPending);
+    EXPECT_FALSE (gridView.tooltipsEnabled);
+    EXPECT_FALSE (gridView.labelVisible);
+    EXPECT_FALSE (gridView.labelPending);
 
     page.tipsToggle.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (view.tooltipsEnabled);
+    EXPECT_TRUE (gridView.tooltipsEnabled);
+    rig.services.gridView = nullptr;
 }
 
 /** A stand-in editor: a full-size first child (where the grid view would be) and the page. */
