@@ -2,6 +2,7 @@
 
 #include "editor/BottomShelfComponent.h"
 #include "editor/NanoVGVectorScopeComponent.h"
+#include "editor/NuvexTooltipWindow.h"
 #include "processor/NuvexAudioProcessor.h"
 
 namespace Nuvex
@@ -43,6 +44,9 @@ void GlobalContent::tipsClicked()
         eqView.tooltipPending = false;
     }
     eqView.repaint();
+
+    if (auto* tooltipWindow = editor != nullptr ? editor->getTooltipWindow() : nullptr)
+        tooltipWindow->tipsEnabled = on;
 }
 
 void GlobalContent::colourChanged()

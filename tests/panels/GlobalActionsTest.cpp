@@ -1,7 +1,10 @@
 #include "editor/BottomShelfComponent.h"
+#include "editor/EditorLayout.h"
 #include "editor/ModulatedSliderRig.h"
 #include "editor/NanoVGVectorScopeComponent.h"
+#include "editor/NuvexTooltipWindow.h"
 #include "editor/TabManager.h"
+#include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/ScopedUiScale.h"
@@ -22,25 +25,24 @@ float normalised (NuvexAudioProcessor& processor, const char* id) { return param
 
 TEST (GlobalActionsTest, ManualSolo)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
-    NuvexAudioProcessor processor;
-    NuvexTest::FakeEditorServices services;
-    Nuvex::BottomShelfComponent shelf (&services, processor);
-    shelf.setSize (800, 400);
-    auto& page = shelf.globalContent;
+    NuvexTest::EditorRig rig (EditorLayout::tall);
+    auto& processor = rig.processor();
+    auto& page = rig.shelf().globalContent;
+    auto& grid = rig.shelf().gridContent;
 
     struct Case
     {
         const char* name;
         bool turnOn;
-        int shownTab; // TabManager id the shelf shows
+        int tab; // the editor's tab while it happens
         int gridTab; // the GRID page's selected tab
         bool writes;
         float soloIndex, gridEnabled; // normalised, when it writes
     };
     const Case cases[] {
-        { "on", true, TabManager::globalTab, 4, true, 0.0f, 1.0f },
+        { "on", true, TabManager::globalTab, Nuvex::GridContent::morphTab, true, 0.0f, 1.0f },
         { "off on group tab 3", false, TabManager::gridTab, 2, true, 0.75f, 0.0f },
+        { "on again on group tab 3", true, TabManager::gridTab, 2, true, 0.0f, 1.0f },
         { "off on group tab 1", false, TabManager::gridTab, 0, true, 0.25f, 0.0f },
         { "off on Morph", false, TabManager::gridTab, Nuvex::GridContent::morphTab, false, 0, 0 },
         { "off on the GLOBAL tab", false, TabManager::globalTab, 2, false, 0, 0 },
@@ -49,44 +51,43 @@ TEST (GlobalActionsTest, ManualSolo)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        page.manualSoloToggle.setToggleState (! c.turnOn, juce::dontSendNotification);
         setParameter (processor, "manualSolo", c.turnOn ? 0.0f : 1.0f);
+        rig.showTab (c.tab);
+        grid.selectedTab = c.gridTab;
         setParameter (processor, "groupSoloIndex", 1.0f);
         setParameter (processor, "gridEnabled", c.turnOn ? 0.0f : 1.0f);
-        shelf.showContent (c.shownTab);
-        shelf.gridContent.selectedTab = c.gridTab;
 
         NuvexTest::GestureRecorder solo (parameterOf (processor, "groupSoloIndex"));
-        NuvexTest::GestureRecorder grid (parameterOf (processor, "gridEnabled"));
-        page.manualSoloToggle.setToggleState (c.turnOn, juce::sendNotificationSync); // as a click does
+        NuvexTest::GestureRecorder gridEnabled (parameterOf (processor, "gridEnabled"));
+        if (c.tab == TabManager::globalTab)
+            page.manualSoloToggle.setToggleState (c.turnOn, juce::sendNotificationSync); // as a click does
+        else
+            setParameter (processor, "manualSolo", c.turnOn ? 1.0f : 0.0f); // automation: the page is hidden
+        EXPECT_EQ (page.manualSoloToggle.getToggleState(), c.turnOn);
         EXPECT_EQ (normalised (processor, "manualSolo"), c.turnOn ? 1.0f : 0.0f);
         EXPECT_EQ (solo.valueChanges, c.writes ? 1 : 0);
-        EXPECT_EQ (grid.valueChanges, c.writes ? 1 : 0);
+        EXPECT_EQ (gridEnabled.valueChanges, c.writes ? 1 : 0);
         if (c.writes)
         {
             EXPECT_EQ (normalised (processor, "groupSoloIndex"), c.soloIndex);
             EXPECT_EQ (normalised (processor, "gridEnabled"), c.gridEnabled);
         }
     }
-
-    // Host automation of "manualSolo" runs the same handler.
-    setParameter (processor, "gridEnabled", 0.0f);
-    setParameter (processor, "manualSolo", 1.0f);
-    EXPECT_EQ (normalised (processor, "gridEnabled"), 1.0f);
 }
 
 TEST (GlobalActionsTest, ManualSoloOnWhenOpened)
 {
-    NuvexAudioProcessor processor;
+    NuvexTest::EditorRig rig (EditorLayout::tall);
+    auto& processor = rig.processor();
+    rig.closeEditor();
     setParameter (processor, "manualSolo", 1.0f);
     setParameter (processor, "groupSoloIndex", 2.0f);
     setParameter (processor, "gridEnabled", 0.0f);
+
     NuvexTest::GestureRecorder solo (parameterOf (processor, "groupSoloIndex"));
     NuvexTest::GestureRecorder grid (parameterOf (processor, "gridEnabled"));
-
-    NuvexTest::FakeEditorServices services;
-    Nuvex::GlobalContent page (&services, processor);
-    EXPECT_TRUE (page.manualSoloToggle.getToggleState());
+    rig.openEditor (EditorLayout::tall);
+    EXPECT_TRUE (rig.shelf().globalContent.manualSoloToggle.getToggleState());
     EXPECT_EQ (solo.valueChanges, 1);
     EXPECT_EQ (grid.valueChanges, 1);
     EXPECT_EQ (normalised (processor, "groupSoloIndex"), 0.0f);
@@ -95,10 +96,12 @@ TEST (GlobalActionsTest, ManualSoloOnWhenOpened)
 
 TEST (GlobalActionsTest, EqGestures)
 {
-    NuvexTest::GlobalPageRig rig;
-    auto& page = *rig.page;
+    NuvexTest::EditorRig rig (EditorLayout::tall);
+    rig.showTab (TabManager::globalTab);
+    auto& page = rig.shelf().globalContent;
     auto& view = page.eqView;
-    auto& processor = rig.processor;
+    auto& processor = rig.processor();
+    ASSERT_TRUE (view.isShowing());
 
     NuvexTest::GestureRecorder gain (parameterOf (processor, "globalEqMidGain"));
     NuvexTest::GestureRecorder frequency (parameterOf (processor, "globalEqMidFreq"));
@@ -170,17 +173,24 @@ TEST (GlobalActionsTest, StereoGenAndColour)
 
 TEST (GlobalActionsTest, Tips)
 {
-    NuvexTest::GlobalPageRig rig;
-    NanoVGVectorScopeComponent gridView;
-    rig.services.gridView = &gridView;
-    auto& page = *rig.page;
+    NuvexTest::EditorRig rig (EditorLayout::tall);
+    rig.showTab (TabManager::globalTab);
+    auto& page = rig.shelf().globalContent;
     auto& view = page.eqView;
+    auto& gridView = rig.gridView();
+    auto* tooltipWindow = rig.editor().getTooltipWindow();
+    ASSERT_NE (tooltipWindow, nullptr);
+    ASSERT_TRUE (page.tipsToggle.getToggleState()); // on in every new editor
+    EXPECT_EQ (tooltipWindow->getTipFor (page.stereoGenToggle), "Generate stereo from mono input");
+
     view.tooltipVisible = true;
     view.tooltipPending = true;
     gridView.labelVisible = true;
     gridView.labelPending = true;
-
-    page.tipsToggle.setToggleState (false, juce::sendNotificationSync);
+    page.tipsToggle.setToggleState (false, juce::sendNotificationSync); // as a click does
+    EXPECT_EQ (tooltipWindow->getTipFor (page.stereoGenToggle), "");
+    EXPECT_EQ (tooltipWindow->getTipFor (page.inputGainSlider), "");
+    EXPECT_FALSE (tooltipWindow->tipsEnabled);
     EXPECT_FALSE (view.tooltipsEnabled);
     EXPECT_FALSE (view.tooltipVisible);
     EXPECT_FALSE (view.tooltipPending);
@@ -191,47 +201,34 @@ TEST (GlobalActionsTest, Tips)
     page.tipsToggle.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (view.tooltipsEnabled);
     EXPECT_TRUE (gridView.tooltipsEnabled);
-    rig.services.gridView = nullptr;
+    EXPECT_EQ (tooltipWindow->getTipFor (page.stereoGenToggle), "Generate stereo from mono input");
+
+    // Outside an editor only the EQ view is switched.
+    NuvexTest::GlobalPageRig plain;
+    plain.page->tipsToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (plain.page->eqView.tooltipsEnabled);
 }
-
-/** A stand-in editor: a full-size first child (where the grid view would be) and the page. */
-struct AboutHost : juce::AudioProcessorEditor
-{
-    explicit AboutHost (NuvexAudioProcessor& p)
-        : juce::AudioProcessorEditor (p), page (&services, p)
-    {
-        addAndMakeVisible (stage);
-        addAndMakeVisible (page);
-        setSize (800, 1000);
-        stage.setBounds (0, 0, 800, 800);
-        page.setBounds (0, 800, 800, 200);
-    }
-
-    NuvexTest::FakeEditorServices services;
-    juce::Component stage;
-    Nuvex::GlobalContent page;
-};
 
 TEST (GlobalActionsTest, About)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
-    NuvexAudioProcessor processor;
-    auto host = std::make_unique<AboutHost> (processor);
-    host->addToDesktop (0);
-    host->setVisible (true);
-    auto& page = host->page;
+    auto rig = std::make_unique<NuvexTest::EditorRig> (EditorLayout::tall);
+    rig->showTab (TabManager::globalTab);
+    auto& page = rig->shelf().globalContent;
+    auto& gridView = rig->gridView();
+    const int childrenBefore = gridView.getNumChildComponents();
 
     page.aboutButton.onClick();
     ASSERT_NE (page.aboutOverlay, nullptr);
-    EXPECT_EQ (page.aboutOverlay->getParentComponent(), &host->stage);
-    EXPECT_EQ (page.aboutOverlay->getBounds(), host->stage.getLocalBounds());
+    EXPECT_EQ (page.aboutOverlay->getParentComponent(), &gridView);
+    EXPECT_EQ (page.aboutOverlay->getBounds(), gridView.getLocalBounds());
     EXPECT_TRUE (page.aboutOverlay->isShowing());
-    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*host), "GlobalActionsTest_About");
+    EXPECT_TRUE (page.aboutOverlay->hasKeyboardFocus (false));
+    rig->screenshot ("GlobalActionsTest_About");
 
     // A second call closes it, a third opens a fresh one.
     page.showAboutDialog();
     EXPECT_EQ (page.aboutOverlay, nullptr);
-    EXPECT_EQ (host->stage.getNumChildComponents(), 0);
+    EXPECT_EQ (gridView.getNumChildComponents(), childrenBefore);
     page.showAboutDialog();
     ASSERT_NE (page.aboutOverlay, nullptr);
 
@@ -254,14 +251,13 @@ TEST (GlobalActionsTest, About)
 
     // The page gone before the deletion's turn: nothing happens.
     page.aboutOverlay->closeButton.onClick();
-    host->removeFromDesktop();
-    host.reset();
+    rig.reset();
     NuvexTest::pumpMessages (100);
 
     // Outside an editor the panel is made but not shown.
-    NuvexTest::GlobalPageRig rig;
-    rig.page->showAboutDialog();
-    ASSERT_NE (rig.page->aboutOverlay, nullptr);
-    EXPECT_EQ (rig.page->aboutOverlay->getParentComponent(), nullptr);
+    NuvexTest::GlobalPageRig plain;
+    plain.page->showAboutDialog();
+    ASSERT_NE (plain.page->aboutOverlay, nullptr);
+    EXPECT_EQ (plain.page->aboutOverlay->getParentComponent(), nullptr);
 }
 } // namespace

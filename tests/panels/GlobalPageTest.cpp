@@ -1,4 +1,7 @@
+#include "editor/EditorLayout.h"
+#include "editor/TabManager.h"
 #include "editor/UiScale.h"
+#include "editor/support/EditorRig.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
@@ -204,15 +207,16 @@ TEST (GlobalPageTest, Colours)
 
 void shootPage (const char* name, const std::function<void (NuvexAudioProcessor&)>& set)
 {
-    NuvexTest::GlobalPageRig rig (1.0f, 560);
-    set (rig.processor);
-    rig.page->resized();
-    NuvexTest::pumpMessagesUntil ([&]
-                                  { return ! rig.page->eqView.isAnimating(); },
-                                  2000);
-    const auto image = NuvexTest::snapshotOf (rig.window);
-    EXPECT_TRUE (image.isValid());
-    NuvexTest::writeScreenshot (image, name);
+    NuvexTest::EditorRig rig (EditorLayout::tall);
+    rig.showTab (TabManager::globalTab);
+    set (rig.processor());
+    auto& page = rig.shelf().globalContent;
+    ASSERT_TRUE (page.isShowing());
+    NuvexTest::EditorRig::pumpUntil ([&]
+                                     { return ! page.eqView.isAnimating(); },
+                                     2000);
+    rig.pump (50);
+    EXPECT_TRUE (rig.screenshot (name).isValid());
 }
 
 TEST (GlobalPageTest, Screenshots)
