@@ -39,6 +39,8 @@
 // bytes of the arena plus mmapped blocks, sampled after each step of its set-up) and the resident
 // set it adds (VmRSS delta). After them: the longest single block around solo and grid switches at
 // 16x, timed block by block from the parameter change until the fade-in has ended.
+//
+// --dump_output=FILE writes the rows' output instead of timing them (see dumpOutputs).
 
 namespace
 {
@@ -652,8 +654,35 @@ private:
 };
 } // namespace
 
+// --dump_output=FILE: writes two seconds of every row's output (raw floats, rows in order) and
+// exits. Two builds' files compare their arithmetic: equal bytes, or the difference in dB.
+void dumpOutputs (const char* path)
+{
+    std::ofstream file (path, std::ios::binary);
+    for (auto setup : { Setup::defaults, Setup::grid, Setup::gridModulated })
+        for (int factorIndex : factorIndices)
+            for (int phase : { 0, 1 })
+            {
+                Instance instance (setup, factorIndex, phase);
+                for (int block = 0; block < (int) (2.0 * sampleRate / blockSize); ++block)
+                {
+                    instance.processBlock (block);
+                    for (int channel = 0; channel < numChannels; ++channel)
+                        file.write (reinterpret_cast<const char*> (instance.buffer.getReadPointer (channel)), (std::streamsize) (sizeof (float) * blockSize));
+                }
+            }
+}
+
 int main (int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp (argv[i], "--dump_output=", 14) == 0)
+        {
+            juce::ScopedJuceInitialiser_GUI juceEnvironment;
+            dumpOutputs (argv[i] + 14);
+            return 0;
+        }
+
     juce::ScopedJuceInitialiser_GUI juceEnvironment;
 
     // Repetitions default to a few so the medians hold on a loaded machine; the flag overrides it.
