@@ -1,5 +1,45 @@
 #include "dsp/PreparedAlgorithm.h"
 
+namespace
+{
+// numBaseSamples base samples of factor samples each, every base sample with its bias; envelopes
+// nullptr means self-gating. Flattened so the curve and its helpers are inlined into the loop.
+template <typename Algorithm>
+NUVEX_FLATTEN void shapeRun (float* samples, const float* envelopes, const float* biases, int numBaseSamples, int factor, const ShaperFactors& factors) noexcept
+{
+    const auto f = factors;
+
+    if (factor == 1)
+    {
+        if (envelopes == nullptr)
+            for (int i = 0; i < numBaseSamples; ++i)
+                samples[i] = Algorithm::process (samples[i], biases[i], -1.0f, f);
+        else
+            for (int i = 0; i < numBaseSamples; ++i)
+                samples[i] = Algorithm::process (samples[i], biases[i], envelopes[i], f);
+        return;
+    }
+
+    for (int base = 0; base < numBaseSamples; ++base)
+    {
+        const auto bias = biases[base];
+        auto* run = samples + (size_t) base * (size_t) factor;
+
+        if (envelopes == nullptr)
+        {
+            for (int i = 0; i < factor; ++i)
+                run[i] = Algorithm::process (run[i], bias, -1.0f, f);
+        }
+        else
+        {
+            const auto* runEnvelopes = envelopes + (size_t) base * (size_t) factor;
+            for (int i = 0; i < factor; ++i)
+                run[i] = Algorithm::process (run[i], bias, runEnvelopes[i], f);
+        }
+    }
+}
+} // namespace
+
 PreparedAlgorithm::PreparedAlgorithm (int code, float amount, float offset, float character) noexcept
 {
     prepare (code, amount, offset, character);
@@ -86,7 +126,11 @@ void PreparedAlgorithm::processChannels (float* const* channels,
             auto blockFactors = factors;
             auto blockAmount = currentAmount;
 
-            for (int base = 0; base < numBaseSamples; ++base)
+            // Runs of base samples that share an amount (all of a block while it holds still) go
+            // through channel by channel in one stretch, so the loop is long and free of the
+            // per-base-sample bookkeeping. The shapers keep no state, so the order over channels
+            // does not change a value.
+            for (int base = 0; base < numBaseSamples;)
             {
                 if (amounts[base] != blockAmount)
                 {
@@ -94,26 +138,21 @@ void PreparedAlgorithm::processChannels (float* const* channels,
                     blockFactors = Algorithm::prepare (blockAmount, currentOffset, currentCharacter);
                 }
 
-                const auto bias = biases[base];
+                int end = base + 1;
+                while (end < numBaseSamples && amounts[end] == blockAmount)
+                    ++end;
+
                 const auto first = (size_t) base * (size_t) oversamplingFactor;
 
                 for (int channel = 0; channel < numChannels; ++channel)
-                {
-                    auto* run = channels[channel] + first;
+                    shapeRun<Algorithm> (channels[channel] + first,
+                                         envelopes != nullptr ? envelopes[channel] + first : nullptr,
+                                         biases + base,
+                                         end - base,
+                                         oversamplingFactor,
+                                         blockFactors);
 
-                    if (envelopes == nullptr)
-                    {
-                        for (int i = 0; i < oversamplingFactor; ++i)
-                            run[i] = Algorithm::process (run[i], bias, -1.0f, blockFactors);
-                    }
-                    else
-                    {
-                        const auto* runEnvelopes = envelopes[channel] + first;
-
-                        for (int i = 0; i < oversamplingFactor; ++i)
-                            run[i] = Algorithm::process (run[i], bias, runEnvelopes[i], blockFactors);
-                    }
-                }
+                base = end;
             }
 
             factors = blockFactors;
