@@ -18,6 +18,15 @@
     #define NUVEX_FLATTEN
 #endif
 
+// The shapers' loops are also compiled for AVX2 (eight lanes instead of four) and the processor
+// picks the version at run time, so the plug-in still runs on any x86-64. AVX2 brings no fused
+// multiply-add, so both versions compute the same values.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+    #define NUVEX_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+    #define NUVEX_VECTOR_CLONES
+#endif
+
 namespace FastMathTables
 {
 // One period of the sine in 4096 steps, plus the closing entry so interpolation never wraps.

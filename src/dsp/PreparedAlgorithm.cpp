@@ -1,41 +1,62 @@
 #include "dsp/PreparedAlgorithm.h"
 
+#include <algorithm>
+
 namespace
 {
-// numBaseSamples base samples of factor samples each, every base sample with its bias; envelopes
-// nullptr means self-gating. Flattened so the curve and its helpers are inlined into the loop.
+// Samples, each with its own bias; envelopes nullptr means self-gating. Flattened so the curve and
+// its helpers are inlined into the loop, which then vectorises wherever the curve allows.
 template <typename Algorithm>
-NUVEX_FLATTEN void shapeRun (float* samples, const float* envelopes, const float* biases, int numBaseSamples, int factor, const ShaperFactors& factors) noexcept
+NUVEX_FLATTEN NUVEX_VECTOR_CLONES void shapeSamples (float* samples, const float* envelopes, const float* biases, int numSamples, const ShaperFactors& factors) noexcept
 {
     const auto f = factors;
 
+    if (envelopes == nullptr)
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = Algorithm::process (samples[i], biases[i], -1.0f, f);
+    else
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = Algorithm::process (samples[i], biases[i], envelopes[i], f);
+}
+
+// numBaseSamples base samples of factor samples each, every base sample with its bias. Above 1x
+// the biases are spread over their oversampled samples piece by piece, so the curve always runs
+// in one long loop rather than in runs of a few samples.
+template <typename Algorithm>
+void shapeRun (float* samples, const float* envelopes, const float* biases, int numBaseSamples, int factor, const ShaperFactors& factors) noexcept
+{
+    constexpr int pieceLength = 256;
+
     if (factor == 1)
     {
-        if (envelopes == nullptr)
-            for (int i = 0; i < numBaseSamples; ++i)
-                samples[i] = Algorithm::process (samples[i], biases[i], -1.0f, f);
-        else
-            for (int i = 0; i < numBaseSamples; ++i)
-                samples[i] = Algorithm::process (samples[i], biases[i], envelopes[i], f);
+        shapeSamples<Algorithm> (samples, envelopes, biases, numBaseSamples, factors);
         return;
     }
 
-    for (int base = 0; base < numBaseSamples; ++base)
+    if (factor > pieceLength) // no oversampler goes this far; kept correct, not fast
     {
-        const auto bias = biases[base];
-        auto* run = samples + (size_t) base * (size_t) factor;
+        for (int base = 0; base < numBaseSamples; ++base)
+            for (int i = 0; i < factor; ++i)
+            {
+                const auto k = (size_t) base * (size_t) factor + (size_t) i;
+                samples[k] = Algorithm::process (samples[k], biases[base], envelopes != nullptr ? envelopes[k] : -1.0f, factors);
+            }
+        return;
+    }
 
-        if (envelopes == nullptr)
-        {
+    const int basePerPiece = pieceLength / factor;
+    float spread[pieceLength];
+
+    for (int first = 0; first < numBaseSamples; first += basePerPiece)
+    {
+        const int count = std::min (basePerPiece, numBaseSamples - first);
+
+        for (int base = 0; base < count; ++base)
             for (int i = 0; i < factor; ++i)
-                run[i] = Algorithm::process (run[i], bias, -1.0f, f);
-        }
-        else
-        {
-            const auto* runEnvelopes = envelopes + (size_t) base * (size_t) factor;
-            for (int i = 0; i < factor; ++i)
-                run[i] = Algorithm::process (run[i], bias, runEnvelopes[i], f);
-        }
+                spread[base * factor + i] = biases[first + base];
+
+        const auto offset = (size_t) first * (size_t) factor;
+        shapeSamples<Algorithm> (samples + offset, envelopes != nullptr ? envelopes + offset : nullptr, spread, count * factor, factors);
     }
 }
 } // namespace
