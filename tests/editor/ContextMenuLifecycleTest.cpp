@@ -68,6 +68,7 @@ TEST (ContextMenuLifecycle, OpeningAnotherGroupReplacesThePanel)
     EXPECT_EQ (menusIn (rig.gridView()), 1);
     ASSERT_NE (openMenu (editor), nullptr);
     EXPECT_EQ (openMenu (editor)->groupIndex, 1);
+    rig.screenshot ("ContextMenuLifecycle_group2ReplacedGroup1");
     editor.dismissContextMenu();
     rig.pump (20);
 }
@@ -134,6 +135,7 @@ TEST (ContextMenuLifecycle, ReturnClosesShiftReturnDoesNot)
     EXPECT_TRUE (editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (editor.getOpenContextMenu(), nullptr);
     rig.pump (20);
+    rig.screenshot ("ContextMenuLifecycle_closedByReturn");
 }
 
 TEST (ContextMenuLifecycle, PressOutsideClosesPressOnItsOwnBoxDoesNot)

@@ -285,6 +285,7 @@ TEST_F (GridViewPointerTest, PressWhileAMenuIsOpenOnlyClosesIt)
     showGridPage (4);
     rig->editor().showGroupContextMenuComponent (0, { 200, 500 });
     ASSERT_NE (rig->editor().getOpenContextMenu(), nullptr);
+    rig->screenshot ("GridViewPointer_menuOpenBeforePress");
     const auto calls = recordPressHooks (*view);
 
     press (nodeAt (2));
