@@ -101,7 +101,8 @@ void GroupContextMenuPanel::detach()
 
     processor.colorManager.listeners.remove (this);
     presetBox.hidePopup();
-    for (juce::Component* child : { static_cast<juce::Component*> (&hueSlider), static_cast<juce::Component*> (&presetBox), static_cast<juce::Component*> (&saveButton), static_cast<juce::Component*> (&loadButton), static_cast<juce::Component*> (&copyButton), static_cast<juce::Component*> (&pasteButton) })
+    juce::Component* const styled[] { &hueSlider, &presetBox, &saveButton, &loadButton, &copyButton, &pasteButton };
+    for (auto* child : styled)
         child->setLookAndFeel (nullptr);
     setVisible (false);
 }
