@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/NuvexAudioProcessorEditor.h"
 #include "editor/UiScale.h"
+#include "editor/support/GLTestHarness.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/WindowCapture.h"
@@ -71,6 +72,10 @@ public:
         editorObject->setTopLeftPosition (0, 0);
         editorObject->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editorObject->setVisible (true);
+        // The leak checker of a checking build must still see the GL driver's blocks at exit.
+        editorObject->getGridView()->openGLContext.executeOnGLThread ([] (juce::OpenGLContext&)
+                                                                      { keepGLDriverLoaded(); },
+                                                                      false);
         pump (50);
     }
 
