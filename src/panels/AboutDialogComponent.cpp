@@ -91,7 +91,10 @@ AboutMetrics computeAboutMetrics (int width, int height, float s)
     return m;
 }
 
+// The links get their addresses at construction: JUCE 7's URL assignment copies an empty
+// MemoryBlock through memcpy with a null source, which the checking build rejects.
 AboutDialogComponent::AboutDialogComponent()
+    : webLink (juce::String (webAddress).fromFirstOccurrenceOf ("//", false, false), juce::URL (webAddress)), mailLink (mailAddress, juce::URL (juce::String ("mailto:") + mailAddress))
 {
     closeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
     closeButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1a1a2e));
@@ -101,10 +104,6 @@ AboutDialogComponent::AboutDialogComponent()
     { close(); };
     addAndMakeVisible (closeButton);
 
-    webLink.setButtonText (juce::String (webAddress).fromFirstOccurrenceOf ("//", false, false));
-    webLink.setURL (juce::URL (webAddress));
-    mailLink.setButtonText (mailAddress);
-    mailLink.setURL (juce::URL (juce::String ("mailto:") + mailAddress));
     for (auto* link : { &webLink, &mailLink })
     {
         link->setColour (juce::HyperlinkButton::textColourId, juce::Colour (accentText));

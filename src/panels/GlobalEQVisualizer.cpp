@@ -22,6 +22,10 @@ namespace
     int lineThickness (float units) { return juce::jlimit (1, 8, juce::roundToInt (units)); }
 
     const char* const handleNames[] { "Low Shelf", "Middle Band", "High Shelf" };
+
+    // JUCE 7 decodes its dragging-hand cursor from a GIF with an out-of-bounds read, which the
+    // checking build stops on; the pointing hand stands in while a handle or bar is dragged.
+    constexpr auto dragCursor = juce::MouseCursor::PointingHandCursor;
 } // namespace
 
 GlobalEQVisualizer::GlobalEQVisualizer()
@@ -299,14 +303,14 @@ void GlobalEQVisualizer::mouseDown (const juce::MouseEvent& e)
     if (const int bar = findPrePostToggleAt (e.position); bar >= 0)
     {
         draggedPrePost = bar;
-        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        setMouseCursor (dragCursor);
         if (onPrePostDragStarted)
             onPrePostDragStarted ((Band) bar);
     }
     else if (const int handle = findHandleAt (e.position); handle >= 0)
     {
         draggedHandle = handle;
-        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        setMouseCursor (dragCursor);
         if (onBandDragStarted)
             onBandDragStarted ((Band) handle);
     }

@@ -22,7 +22,7 @@ class GlobalEQVisualizer : public juce::Component,
                            private juce::Timer
 {
 public:
-    enum Band
+    enum Band : int
     {
         Low = 0,
         Mid = 1,
