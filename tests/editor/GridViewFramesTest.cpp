@@ -378,3 +378,43 @@ TEST (GridViewFrames, DetachAndAttachDrawTheSameFrameAgain)
     EXPECT_EQ (differing, 0);
     EXPECT_GT (litPixels (after), viewWidth * viewHeight / 2) << "the background came back";
 }
+
+TEST (GridViewFrames, GroupButtonsTakeTheirGroupsColoursAndTheLabelShows)
+{
+    FrameRig rig;
+    auto& v = *rig.view;
+    juce::Image on (juce::Image::ARGB, 200, 200, true);
+    on.clear (on.getBounds(), juce::Colours::orange);
+    juce::Image half (juce::Image::ARGB, 200, 200, true);
+    half.clear (half.getBounds(), juce::Colour (0xff808080));
+    v.buttonsOnImage = on;
+    v.buttonsHalfImage = half;
+    v.layoutGroupButtons (200.0f, 10.0f, 110.0f, 110.0f);
+    v.groups[0] = { true, 0.5f, 0.5f, juce::Colour::fromHSV (1.0f / 3.0f, 1.0f, 1.0f, 1.0f), 1.0f };
+    v.groups[1] = { false, 0.5f, 0.5f, juce::Colours::red, 1.0f };
+    v.groups[2] = { true, 0.5f, 0.5f, juce::Colours::blue, 1.0f };
+    v.shownGroup = 0;
+    v.labelVisible = true;
+    v.labelText = "Group 1 | Shift: Solo";
+    v.labelAnchor = { 40.0f, 300.0f };
+    ASSERT_TRUE (rig.show());
+
+    const auto pixels = rig.frame ("GroupButtonsAndLabel");
+    const auto shown = rgbAt (pixels, centreOf (v.groupButtons[0]));
+    EXPECT_GT (shown[1], 0.8f) << "the shown group lit (ON picture) in its green";
+    EXPECT_LT (shown[0] + shown[2], 0.3f);
+    const auto disabled = rgbAt (pixels, centreOf (v.groupButtons[1]));
+    EXPECT_GT (disabled[0], disabled[1] + 0.05f) << "a disabled group keeps a dull red";
+    EXPECT_LT (disabled[0], shown[1] * 0.6f) << "dimmed";
+    const auto other = rgbAt (pixels, centreOf (v.groupButtons[2]));
+    EXPECT_GT (other[2], other[0] + 0.3f) << "an enabled group in its blue (HALF picture)";
+
+    // The label box is 0xff1a1a1a with white text in it.
+    expectColour (pixels, { 43, 300 }, { 0x1a / 255.0f, 0x1a / 255.0f, 0x1a / 255.0f }, "the label box");
+    int textPixels = 0;
+    for (int y = 290; y < 310; ++y)
+        for (int x = 45; x < 200; ++x)
+            if (pixels.at (x, y)[0] > 0.7f)
+                ++textPixels;
+    EXPECT_GT (textPixels, 30) << "the text is drawn";
+}
