@@ -115,8 +115,9 @@ void uploadPicture (GLuint& texture, const juce::Image& source, TextureKind kind
             }
     }
 
-    GLint previous = 0;
+    GLint previous = 0, previousAlignment = 4;
     glGetIntegerv (GL_TEXTURE_BINDING_2D, &previous);
+    glGetIntegerv (GL_UNPACK_ALIGNMENT, &previousAlignment);
     if (texture == 0)
         glGenTextures (1, &texture);
     glBindTexture (GL_TEXTURE_2D, texture);
@@ -135,6 +136,7 @@ void uploadPicture (GLuint& texture, const juce::Image& source, TextureKind kind
         glGenerateMipmap (GL_TEXTURE_2D);
     }
     glBindTexture (GL_TEXTURE_2D, (GLuint) previous);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, previousAlignment);
 }
 
 void deleteTexture (GLuint& texture)
