@@ -1,5 +1,6 @@
 #include "processor/NuvexAudioProcessor.h"
 #include "editor/EmbeddedTypefaces.h"
+#include "editor/NuvexAudioProcessorEditor.h"
 #include "processor/ParameterLayout.h"
 
 namespace
@@ -48,7 +49,7 @@ bool NuvexAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* NuvexAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new NuvexAudioProcessorEditor (*this);
 }
 
 bool NuvexAudioProcessor::hasEditor() const { return true; }
@@ -87,6 +88,11 @@ void NuvexAudioProcessor::reportLatency()
 }
 
 void NuvexAudioProcessor::timerCallback()
+{
+    runPendingOversamplingChange();
+}
+
+void NuvexAudioProcessor::runPendingOversamplingChange()
 {
     if (oversamplerBanks.isRebuildRequested())
         handleAsyncUpdate();

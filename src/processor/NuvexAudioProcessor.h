@@ -47,6 +47,9 @@ public:
 
     // Message thread: carries out a pending oversampling change.
     void handleAsyncUpdate() override;
+    // Message thread: carries out a requested oversampling change now, if one is pending (the
+    // editor's refresh calls it so a change shows without waiting for the poll).
+    void runPendingOversamplingChange();
 
     // The largest block accepted for a given prepared block size: bigger blocks are cleared.
     static int blockCapacityFor (int maximumExpectedSamplesPerBlock);
@@ -65,6 +68,7 @@ public:
     int getActiveOversamplingFactorIndex() const noexcept { return oversamplerBanks.getAdoptedFactorIndex(); }
     // Message thread: zeroes the scope counter when an editor is shown.
     void resetScopeWritePosition() noexcept { scopeFeed.resetWritePosition(); }
+    std::uint64_t getScopeWritePosition() const noexcept { return scopeFeed.getWritePosition(); }
 
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<bool> editorVisible { false };

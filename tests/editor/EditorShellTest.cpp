@@ -1,0 +1,233 @@
+#include "editor/support/EditorRig.h"
+#include "panels/support/GroupPageRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using NuvexTest::EditorRig;
+
+/** The children of a component other than the host's corner resizer. */
+juce::Array<juce::Component*> childrenBesidesResizer (juce::Component& component)
+{
+    juce::Array<juce::Component*> children;
+    for (auto* child : component.getChildren())
+        if (dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr)
+            children.add (child);
+    return children;
+}
+
+juce::String modeName (int mode)
+{
+    return mode == EditorLayout::square ? "square" : (mode == EditorLayout::tall ? "tall" : "wide");
+}
+} // namespace
+
+TEST (EditorShell, CreateEditorMakesTheEditorWithTheGridViewAsItsOnlyChild)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+    auto& view = rig.gridView();
+
+    const auto children = childrenBesidesResizer (editor);
+    ASSERT_EQ (children.size(), 1);
+    EXPECT_EQ (children[0], &view);
+    EXPECT_EQ (rig.shelf().getParentComponent(), &view);
+    EXPECT_EQ (editor.getTabBar().getParentComponent(), &view);
+    EXPECT_EQ (view.owner, &editor);
+    EXPECT_TRUE (rig.processor().editorVisible.load());
+
+    Nuvex::EditorServices& services = editor;
+    EXPECT_EQ (services.getGridView(), &view);
+    EXPECT_EQ (services.getEditorComponent(), &editor);
+    ASSERT_NE (services.getTooltipWindow(), nullptr);
+    EXPECT_EQ (&services.getTooltipWindow()->getLookAndFeel(), &editor.getMainLookAndFeel());
+    EXPECT_EQ (services.getOpenContextMenu(), nullptr);
+}
+
+TEST (EditorShell, BoundsOfTheViewTabBarAndShelfFollowTheMode)
+{
+    struct Case
+    {
+        int mode;
+        juce::Point<int> size;
+        bool shelfShown;
+        juce::Rectangle<int> tabBar, shelf;
+    };
+    // Design corners (0, 825)-(800, 888) and (0, 888)-(800, 1408) tall; (800, 45)-(1600, 108) and
+    // (800, 108)-(1600, 767) wide; scaled by width / 800 (height / 800 wide).
+    const Case cases[] = {
+        { EditorLayout::square, { 800, 800 }, false, {}, {} },
+        { EditorLayout::tall, { 500, 900 }, true, { 0, 516, 500, 39 }, { 0, 555, 500, 325 } },
+        { EditorLayout::tall, { 800, 1440 }, true, { 0, 825, 800, 63 }, { 0, 888, 800, 520 } },
+        { EditorLayout::wide, { 1600, 800 }, true, { 800, 45, 800, 63 }, { 800, 108, 800, 659 } },
+        { EditorLayout::wide, { 1200, 600 }, true, { 600, 34, 600, 47 }, { 600, 81, 600, 494 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        EditorRig rig (c.mode, c.size);
+        const auto name = modeName (c.mode) + " " + c.size.toString();
+        auto& editor = rig.editor();
+        EXPECT_EQ (editor.getLayoutMode(), c.mode) << name;
+        EXPECT_EQ (editor.getBounds().getWidth(), c.size.x) << name;
+        EXPECT_EQ (editor.getBounds().getHeight(), c.size.y) << name;
+        EXPECT_EQ (rig.gridView().getBounds(), editor.getLocalBounds()) << name;
+        EXPECT_EQ (rig.shelf().isVisible(), c.shelfShown) << name;
+        EXPECT_EQ (editor.getTabBar().isVisible(), c.shelfShown) << name;
+        if (c.shelfShown)
+        {
+            EXPECT_EQ (editor.getTabBar().getBounds(), c.tabBar) << name;
+            EXPECT_EQ (rig.shelf().getBounds(), c.shelf) << name;
+        }
+        EXPECT_EQ (rig.gridView().shelfOn, c.mode != EditorLayout::square) << name;
+        EXPECT_EQ (rig.gridView().coverCrop, c.mode != EditorLayout::square) << name;
+    }
+}
+
+TEST (EditorShell, HidingStopsBothTimersAndShowingResetsTheScopeCounterFirst)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+    auto& processor = rig.processor();
+    auto& gridPage = rig.shelf().gridContent;
+
+    juce::AudioBuffer<float> buffer (3 * 2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 4; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, 0.25f * std::sin ((float) i * 0.05f));
+        processor.processBlock (buffer, midi);
+    }
+    ASSERT_GT (processor.getScopeWritePosition(), 0u);
+
+    editor.setVisible (false);
+    EXPECT_FALSE (editor.isRefreshTimerRunning());
+    EXPECT_FALSE (gridPage.isTimerRunning());
+    EXPECT_FALSE (gridPage.editorVisible);
+    EXPECT_FALSE (processor.editorVisible.load());
+
+    editor.setVisible (true);
+    EXPECT_EQ (processor.getScopeWritePosition(), 0u);
+    EXPECT_TRUE (editor.isRefreshTimerRunning());
+    EXPECT_TRUE (gridPage.isTimerRunning());
+    EXPECT_TRUE (gridPage.editorVisible);
+    EXPECT_TRUE (processor.editorVisible.load());
+}
+
+TEST (EditorShell, TabSwitchesSetSoloAndGridAsTheTabRequires)
+{
+    struct Case
+    {
+        const char* name;
+        int groupTab; // GRID page tab before the switch
+        bool manualSolo;
+        int from, to;
+        float soloIndex, gridEnabled; // normalised, after the switch; -1 means unchanged
+        int boundGroup; // knobs bound to group N after the switch, 0 for unchecked
+    };
+    const Case cases[] = {
+        { "GRID to MOD, manual solo off", 4, false, TabManager::gridTab, TabManager::modTab, 0.0f, 1.0f, 0 },
+        { "GRID to MOD, manual solo on", 4, true, TabManager::gridTab, TabManager::modTab, -1.0f, -1.0f, 0 },
+        { "MOD to GRID on group 2", 1, false, TabManager::modTab, TabManager::gridTab, 0.5f, 0.0f, 2 },
+        { "MOD to GRID on group 2, manual solo on", 1, true, TabManager::modTab, TabManager::gridTab, -1.0f, -1.0f, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EditorRig rig;
+        auto& processor = rig.processor();
+        auto& solo = NuvexTest::parameterOf (processor, "groupSoloIndex");
+        auto& grid = NuvexTest::parameterOf (processor, "gridEnabled");
+
+        NuvexTest::setParameter (processor, "manualSolo", c.manualSolo ? 1.0f : 0.0f);
+        rig.shelf().gridContent.selectTab (c.groupTab);
+        rig.showTab (c.from);
+        // Marker values the switch must overwrite, or keep when it writes nothing.
+        solo.setValueNotifyingHost (0.75f);
+        grid.setValueNotifyingHost (c.to == TabManager::gridTab ? 1.0f : 0.0f);
+        const float soloBefore = solo.getValue();
+        const float gridBefore = grid.getValue();
+
+        rig.showTab (c.to);
+
+        EXPECT_FLOAT_EQ (solo.getValue(), c.soloIndex < 0.0f ? soloBefore : c.soloIndex) << c.name;
+        EXPECT_FLOAT_EQ (grid.getValue(), c.gridEnabled < 0.0f ? gridBefore : c.gridEnabled) << c.name;
+        EXPECT_EQ (rig.shelf().isVisible() && rig.shelf().gridContent.isVisible(), c.to == TabManager::gridTab) << c.name;
+        if (c.boundGroup > 0)
+        {
+            const juce::String n (c.boundGroup);
+            const auto& knobs = rig.gridView().knobs;
+            EXPECT_EQ (knobs[0].parameterID, "group" + n + "FoldAmount") << c.name;
+            EXPECT_EQ (knobs[1].parameterID, "group" + n + "ClipAmount") << c.name;
+            EXPECT_EQ (knobs[2].parameterID, "group" + n + "Bias") << c.name;
+            EXPECT_EQ (knobs[3].parameterID, "group" + n + "Pan") << c.name;
+        }
+    }
+}
+
+TEST (EditorShell, EveryOpenShowsTheGlobalAccentOnTheTabs)
+{
+    EditorRig rig;
+    NuvexTest::setParameter (rig.processor(), "globalHue", 30.0f);
+    rig.pump (60);
+    const auto global = rig.processor().colorManager.getGlobalColor();
+
+    for (int open = 0; open < 2; ++open)
+    {
+        rig.openEditor (EditorLayout::tall);
+        auto* strip = rig.editor().getTabBar().getTabBar();
+        ASSERT_NE (strip, nullptr);
+        for (auto* tab : strip->tabs)
+            EXPECT_EQ (tab->accentColour, global) << "open " << open;
+    }
+}
+
+TEST (EditorShell, TipsOffGiveNoTip)
+{
+    EditorRig rig;
+    auto* tips = rig.editor().getTooltipWindow();
+    ASSERT_NE (tips, nullptr);
+    auto* tab = rig.editor().getTabBar().getTabBar()->tabs[0];
+    ASSERT_TRUE (tab->getTooltip().isNotEmpty());
+
+    // A tip is given only to the foreground process: the editor's window takes the focus.
+    rig.editor().grabKeyboardFocus();
+    ASSERT_TRUE (EditorRig::pumpUntil ([]
+                                       { return juce::Process::isForegroundProcess(); }));
+
+    tips->tipsEnabled = false;
+    EXPECT_EQ (tips->getTipFor (*tab), juce::String());
+    tips->tipsEnabled = true;
+    EXPECT_EQ (tips->getTipFor (*tab), tab->getTooltip());
+}
+
+TEST (EditorShell, OpensAndClosesTwentyTimes)
+{
+    EditorRig rig;
+    for (int i = 0; i < 20; ++i)
+    {
+        rig.openEditor (i % 3, {});
+        EXPECT_TRUE (rig.processor().editorVisible.load());
+        rig.pump (5);
+        rig.closeEditor();
+        EXPECT_FALSE (rig.processor().editorVisible.load());
+    }
+}
+
+TEST (EditorShell, ScreenshotPerModeAndTab)
+{
+    const int modes[] = { EditorLayout::square, EditorLayout::tall, EditorLayout::wide };
+    for (const int mode : modes)
+    {
+        EditorRig rig (mode);
+        for (const int tab : TabManager::barTabOrder)
+        {
+            rig.showTab (tab);
+            const auto image = rig.screenshot ("EditorShell_" + modeName (mode) + "_" + TabManager::getTabName (tab));
+            EXPECT_EQ (image.getWidth(), rig.editor().getWidth());
+        }
+    }
+}
