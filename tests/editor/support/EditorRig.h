@@ -3,10 +3,12 @@
 #include "editor/EditorLayout.h"
 #include "editor/NuvexAudioProcessorEditor.h"
 #include "editor/UiScale.h"
+#include "editor/support/GLTestHarness.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/Screenshots.h"
 #include "processor/NuvexAudioProcessor.h"
 
+#include <atomic>
 #include <memory>
 
 namespace NuvexTest
@@ -91,18 +93,43 @@ public:
     /** Dispatches messages until the predicate holds; false after the timeout. */
     static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000) { return pumpMessagesUntil (done, timeoutMs); }
 
-    /** The components inside the grid view (tab bar, shelf, pages, an open menu) drawn over
-        black where the view is, written to build/screenshots/<name>.png. The view draws only
-        through OpenGL, and its attached context stands in for its children in a software
-        snapshot, so each child is drawn on its own; black stands in for the GL picture. */
+    /** A fresh GL frame of the grid view, read back at its end (logical size; black where the
+        view drew nothing). Invalid when no frame came in time. */
+    juce::Image viewFrame (int timeoutMs = 5000)
+    {
+        auto& view = gridView();
+        std::atomic<bool> done { false };
+        GLPixels pixels;
+        view.testHooks.frameRendered = [&view, &pixels, &done]
+        {
+            const auto scale = view.openGLContext.getRenderingScale();
+            pixels = readBoundFrameBuffer ((int) (scale * view.getWidth()), (int) (scale * view.getHeight()));
+            done = true;
+        };
+        view.openGLContext.triggerRepaint();
+        pumpUntil ([&done]
+                   { return done.load(); },
+                   timeoutMs);
+        view.testHooks.frameRendered = nullptr; // frames run under the message lock: none is running now
+        if (! done)
+            return {};
+        return pixels.toImage().rescaled (view.getWidth(), view.getHeight());
+    }
+
+    /** The grid view's GL frame with the components inside it (tab bar, shelf, pages, an open
+        menu) drawn over it, written to build/screenshots/<name>.png. The attached context stands
+        in for the view's children in a software snapshot, so each child is drawn on its own. */
     juce::Image screenshot (const juce::String& name)
     {
         auto& view = gridView();
+        const auto frame = viewFrame();
         juce::Image image (juce::Image::ARGB, editorObject->getWidth(), editorObject->getHeight(), true);
         {
             juce::Graphics g (image);
             g.fillAll (juce::Colours::black);
             const auto viewOrigin = view.getBoundsInParent().getPosition();
+            if (frame.isValid())
+                g.drawImageAt (frame, viewOrigin.x, viewOrigin.y);
             for (auto* child : view.getChildren())
                 if (child->isVisible() && child->getWidth() > 0 && child->getHeight() > 0)
                     g.drawImageAt (snapshotOf (*child), viewOrigin.x + child->getBoundsInParent().getX(), viewOrigin.y + child->getBoundsInParent().getY());
