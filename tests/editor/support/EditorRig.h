@@ -71,6 +71,10 @@ public:
         editorObject->setTopLeftPosition (0, 0);
         editorObject->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editorObject->setVisible (true);
+        // As every test with a context does, so the leak checker still sees what the driver holds.
+        gridView().openGLContext.executeOnGLThread ([] (juce::OpenGLContext&)
+                                                    { keepGLDriverLoaded(); },
+                                                    false);
         pump (50);
     }
 
