@@ -15,7 +15,7 @@
 // Then the processor's price for an open editor: 512-sample blocks of the four-group grid with
 // the editor-visible flag and the group-level request off and on.
 //
-// EditorBench is built from every bench/EditorBench*.cpp; this file holds its main. Run it on a
+// EditorBench is built from every bench/EditorBench*.cpp (its main is EditorBenchMain.cpp). Run it on a
 // display (xvfb-run -a ./EditorBench).
 
 namespace
@@ -95,14 +95,3 @@ void ProcessorBlockWithEditor (benchmark::State& state)
 }
 BENCHMARK (ProcessorBlockWithEditor)->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 1, 1 })->Unit (benchmark::kMicrosecond);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    juce::ScopedJuceInitialiser_GUI juceEnvironment;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,7 @@
 
 #include "editor/GLOscilloscopeRenderer.h"
 #include "editor/GLVectorScopeRenderer.h"
+#include "editor/GridViewGLObjects.h"
 #include "editor/GridViewHitTests.h"
 #include "editor/GridViewLayout.h"
 #include "editor/GridViewMapping.h"
@@ -74,6 +75,8 @@ public:
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
+    /** Uploads the ON and HALF panel pictures; GL thread or with the context current. */
+    void uploadButtonTextures();
 
     // TabManager::Listener
     void tabChanged (int previousTab, int newTab) override;
@@ -189,6 +192,7 @@ public:
     juce::Colour vectorscopeColor = juce::Colours::white;
     bool hueShiftEnabled = false;
     float hue = defaultHue;
+    GridView::GLObjects gl; // GL thread only
 
     float targetHue = 0.0f;
     float targetSaturation = 1.0f;
@@ -265,6 +269,8 @@ public:
     struct TestHooks
     {
         std::function<void()> contextClosing;
+        /** At the end of each frame, with the frame's target still bound (for read-back). */
+        std::function<void()> frameRendered;
     };
     TestHooks testHooks;
 

@@ -12,7 +12,7 @@
 #include <array>
 #include <memory>
 
-/** The editor window of the nuvexProcessor. It owns every visible part of the interface: the OpenGL
+/** The editor window of the processor. It owns every visible part of the interface: the OpenGL
     grid view (its only child besides the corner resizer), which in turn holds the tab bar, the
     bottom shelf with its four pages and, while one is open, the group context menu. It lays them
     out in the square, tall or wide layout, remembers size and mode in the processor, relays the
@@ -63,7 +63,7 @@ public:
     /** Sets the constrainer's fixed aspect for the current layout mode; other modes leave it. */
     void applyLayoutAspectRatio();
     /** Resizes to the current mode's design size scaled by sizeInPixels / 800 (0.4..1), keeping
-        the position, and stores the mode in the nuvexProcessor. */
+        the position, and stores the mode in the processor. */
     void setLayoutScale (float sizeInPixels);
     /** Binds the view's knobs 0..3 to group -1..3's amounts, bias and pan (-1 is group 1). */
     void bindGridKnobsToGroup (int groupIndex);

@@ -98,6 +98,29 @@ public:
     /** Dispatches messages until the predicate holds; false after the timeout. */
     static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000) { return pumpMessagesUntil (done, timeoutMs); }
 
+    /** A fresh GL frame of the grid view, read back at its end (logical size; black where the
+        view drew nothing). Invalid when no frame came in time. */
+    juce::Image viewFrame (int timeoutMs = 5000)
+    {
+        auto& view = gridView();
+        std::atomic<bool> done { false };
+        GLPixels pixels;
+        view.testHooks.frameRendered = [&view, &pixels, &done]
+        {
+            const auto scale = view.openGLContext.getRenderingScale();
+            pixels = readBoundFrameBuffer ((int) (scale * view.getWidth()), (int) (scale * view.getHeight()));
+            done = true;
+        };
+        view.openGLContext.triggerRepaint();
+        pumpUntil ([&done]
+                   { return done.load(); },
+                   timeoutMs);
+        view.testHooks.frameRendered = nullptr; // frames run under the message lock: none is running now
+        if (! done)
+            return {};
+        return pixels.toImage().rescaled (view.getWidth(), view.getHeight());
+    }
+
     /** The editor's window as the display shows it (the grid view's GL picture included),
         written to build/screenshots/<name>.png. Waits for the view's GL context and a fresh
         frame first. Where the display cannot be read back, the components inside the grid view
@@ -139,10 +162,13 @@ public:
     juce::Image componentsOverBlack()
     {
         auto& view = gridView();
+        const auto frame = viewFrame();
         juce::Image image (juce::Image::ARGB, editorObject->getWidth(), editorObject->getHeight(), true);
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);
         const auto viewOrigin = view.getBoundsInParent().getPosition();
+        if (frame.isValid())
+            g.drawImageAt (frame, viewOrigin.x, viewOrigin.y);
         for (auto* child : view.getChildren())
             if (child->isVisible() && child->getWidth() > 0 && child->getHeight() > 0)
                 g.drawImageAt (snapshotOf (*child), viewOrigin.x + child->getBoundsInParent().getX(), viewOrigin.y + child->getBoundsInParent().getY());
