@@ -6,7 +6,6 @@
 #include "editor/support/GLTestHarness.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/Screenshots.h"
-#include "editor/support/WindowCapture.h"
 #include "processor/NuvexAudioProcessor.h"
 
 #include <atomic>
@@ -121,17 +120,14 @@ public:
         return pixels.toImage().rescaled (view.getWidth(), view.getHeight());
     }
 
-    /** The editor's window as the display shows it (the grid view's GL picture included),
-        written to build/screenshots/<name>.png. Waits for the view's GL context and a fresh
-        frame first. Where the display cannot be read back, the components inside the grid view
-        are drawn on their own over black instead. */
+    /** The editor as it draws itself: the grid view's GL frame read back, with the components
+        inside it drawn over it, written to build/screenshots/<name>.png. Not read from the
+        display: tests running side by side share it, and their windows overlap. */
     juce::Image screenshot (const juce::String& name)
     {
         waitForFreshFrame();
 
-        auto image = captureWindow (*editorObject);
-        if (! image.isValid())
-            image = componentsOverBlack();
+        auto image = componentsOverBlack();
         writeScreenshot (image, name);
         return image;
     }
