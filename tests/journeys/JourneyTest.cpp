@@ -208,10 +208,12 @@ TEST (Journey, Step7_AStateSavedWithTheEditorOpenComesBackInANewProcessorsEditor
                                     generousMs))
             << "the open editor's diamond did not follow the host: " << view.blendPoint.toString();
         if (NuvexJourney::gridPageRefreshesNodes)
+        {
             EXPECT_TRUE (rig.pumpUntil ([&]
                                         { return view.groups[2].enabled && std::abs (view.groups[1].x - 0.35f) < 0.01f; },
                                         generousMs))
                 << "the open editor's nodes did not follow the host";
+        }
         processor.getStateInformation (state);
         rig.screenshot ("Step7_before");
         rig.closeEditor();
