@@ -75,6 +75,26 @@ TEST (Journey, Step1_OpensInEachLayoutAndCyclesThemWithTheShelfButton)
             EXPECT_GT (meanBrightness (pages, rig.shelf().getBounds()), 0.01f) << name << ": the shelf is not drawn";
         }
 
+        // Every page opens from the tab bar, clicked where it is drawn.
+        if (mode != EditorLayout::square)
+        {
+            PeerInput input (editor);
+            auto* bar = editor.getTabBar().getTabBar();
+            ASSERT_NE (bar, nullptr);
+            for (int index = (int) std::size (TabManager::barTabOrder) - 1; index >= 0; --index)
+            {
+                const int id = TabManager::barTabOrder[(size_t) index];
+                auto* tab = bar->tabs[index];
+                ASSERT_NE (tab, nullptr);
+                input.click (editor.getLocalArea (tab, tab->getLocalBounds()).toFloat().getCentre());
+                EXPECT_TRUE (rig.pumpUntil ([&]
+                                            { return editor.getTabManager().currentTab == id; },
+                                            generousMs))
+                    << name << ": clicking " << TabManager::getTabName (id) << " did not open it";
+                rig.screenshot ("Step1_" + name + "_" + TabManager::getTabName (id));
+            }
+        }
+
         const auto window = captureWindow (editor, "Step1_window_" + name);
         ASSERT_TRUE (window.isValid()) << "ImageMagick's import could not read the display";
         EXPECT_EQ (window.getWidth(), editor.getWidth());
