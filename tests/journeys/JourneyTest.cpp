@@ -56,7 +56,7 @@ void waitForTheView (EditorRig& rig)
 }
 } // namespace
 
-TEST (Journey, Step1_OpensInEachLayoutAndCyclesThemWithTheShelfButton)
+TEST (Journey, Step1_OpensInEachLayoutAndEveryPageFromTheTabBar)
 {
     for (const auto mode : { EditorLayout::square, EditorLayout::tall, EditorLayout::wide })
     {
@@ -106,7 +106,10 @@ TEST (Journey, Step1_OpensInEachLayoutAndCyclesThemWithTheShelfButton)
                 << name << ": no grid background where the frame is";
         }
     }
+}
 
+TEST (Journey, Step1_CyclesTheLayoutsWithTheShelfButton)
+{
     if (! NuvexJourney::gridViewHandlesPointer)
         GTEST_SKIP() << "the grid view's pointer handling (issue 34) is not built yet: the shelf button cannot be pressed";
 
