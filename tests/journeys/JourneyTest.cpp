@@ -1,6 +1,7 @@
 #include "journeys/JourneySupport.h"
 
 #include "editor/GridViewMapping.h"
+#include "editor/support/GLTestHarness.h"
 
 #include <array>
 
@@ -53,6 +54,8 @@ void waitForTheView (EditorRig& rig)
                                 { return rig.gridView().frameValid && rig.editor().isRefreshTimerRunning(); },
                                 generousMs));
     rig.pump (200);
+    // The leak checker cannot name what the GL driver keeps once the driver is unloaded.
+    NuvexTest::keepGLDriverLoaded();
 }
 } // namespace
 
