@@ -28,7 +28,9 @@
 //   Grid         the grid on, all four groups enabled, the cursor between them (filters bypassed,
 //                so each group makes one oversampler pass per block);
 //   GridMod      the same with 16 modulators of the five kinds, 128 routings over the parameters
-//                the audio road reads through the matrix, and a note every half second.
+//                the audio road reads through the matrix, and a note every half second;
+//   Silent       the default set-up fed silence (1x only): after the warm-up the processor has
+//                gone to sleep, and the summary sets its cost against the active Default row.
 // Beside each, its floor: the up and down passes alone that the set-up makes per block (1 for
 // Default above 1x, else 0; 4 for the grid set-ups), on oversamplers built by the processor's own OversamplerBanks
 // with the processor's channel count and block capacity. Whole and floor alternate every half
@@ -39,6 +41,8 @@
 // bytes of the arena plus mmapped blocks, sampled after each step of its set-up) and the resident
 // set it adds (VmRSS delta). After them: the longest single block around solo and grid switches at
 // 16x, timed block by block from the parameter change until the fade-in has ended.
+//
+// --dump_output=FILE writes the rows' output instead of timing them (see dumpOutputs).
 
 namespace
 {
@@ -57,7 +61,8 @@ enum class Setup
 {
     defaults,
     grid,
-    gridModulated
+    gridModulated,
+    silent
 };
 
 const char* setupName (Setup setup)
@@ -70,13 +75,15 @@ const char* setupName (Setup setup)
             return "Grid";
         case Setup::gridModulated:
             return "GridMod";
+        case Setup::silent:
+            return "Silent";
     }
     return "?";
 }
 
 int passesPerBlock (Setup setup, int factorIndex)
 {
-    if (setup == Setup::defaults)
+    if (setup == Setup::defaults || setup == Setup::silent)
         return factorIndex > 0 ? 1 : 0;
     return gridPasses;
 }
@@ -232,11 +239,12 @@ public:
     static constexpr int blocksPerNote = 47; // about two notes a second
 
     Instance (Setup setup, int factorIndex, int phase)
+        : silent (setup == Setup::silent)
     {
         set ("oversamplingQuality", (float) factorIndex);
         set ("oversamplingPhase", (float) phase);
 
-        if (setup != Setup::defaults)
+        if (setup == Setup::grid || setup == Setup::gridModulated)
         {
             set ("gridEnabled", 1.0f);
             for (int g = 1; g <= 4; ++g)
@@ -291,6 +299,8 @@ public:
         const int start = (block % numBlocks) * blockSize;
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             buffer.copyFrom (channel, 0, source, channel % numChannels, start, blockSize);
+        if (silent)
+            buffer.clear();
 
         midi.clear();
         if (block % blocksPerNote == 0)
@@ -302,6 +312,7 @@ public:
         playHead.ppq += blockSize * 2.0 / sampleRate; // 120 BPM
     }
 
+    const bool silent;
     NuvexAudioProcessor processor;
     BenchPlayHead playHead;
     juce::AudioBuffer<float> buffer;
@@ -401,9 +412,9 @@ void renderAgainstFloor (benchmark::State& state, Setup setup, int factorIndex, 
         state.SetIterationTime (wholeSeconds);
     }
 
-    if (outputSquares <= 1.0e-8)
+    if (setup == Setup::silent ? outputSquares != 0.0 : outputSquares <= 1.0e-8)
     {
-        state.SkipWithError ("the processor went quiet");
+        state.SkipWithError (setup == Setup::silent ? "silence came out as sound" : "the processor went quiet");
         return;
     }
 
@@ -460,6 +471,18 @@ public:
                          value ("passes_per_block"),
                          ratioText);
         }
+
+        // The sleeping processor against the active one, at 1x.
+        auto nsOf = [this] (const std::string& name)
+        {
+            for (const auto& row : rows)
+                if (row.name == name)
+                    if (const auto found = row.counters.find ("ns_per_sample"); found != row.counters.end())
+                        return (double) found->second.value;
+            return 0.0;
+        };
+        if (const double active = nsOf ("Processor/Default/1x/FIR"), silent = nsOf ("Processor/Silent/1x/FIR"); active > 0.0 && silent > 0.0)
+            std::printf ("\nSilent after the sleep threshold: %.2f %% of the active Default cost at 1x\n", 100.0 * silent / active);
         std::fflush (stdout);
     }
 
@@ -652,8 +675,35 @@ private:
 };
 } // namespace
 
+// --dump_output=FILE: writes two seconds of every row's output (raw floats, rows in order) and
+// exits. Two builds' files compare their arithmetic: equal bytes, or the difference in dB.
+void dumpOutputs (const char* path)
+{
+    std::ofstream file (path, std::ios::binary);
+    for (auto setup : { Setup::defaults, Setup::grid, Setup::gridModulated })
+        for (int factorIndex : factorIndices)
+            for (int phase : { 0, 1 })
+            {
+                Instance instance (setup, factorIndex, phase);
+                for (int block = 0; block < (int) (2.0 * sampleRate / blockSize); ++block)
+                {
+                    instance.processBlock (block);
+                    for (int channel = 0; channel < numChannels; ++channel)
+                        file.write (reinterpret_cast<const char*> (instance.buffer.getReadPointer (channel)), (std::streamsize) (sizeof (float) * blockSize));
+                }
+            }
+}
+
 int main (int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp (argv[i], "--dump_output=", 14) == 0)
+        {
+            juce::ScopedJuceInitialiser_GUI juceEnvironment;
+            dumpOutputs (argv[i] + 14);
+            return 0;
+        }
+
     juce::ScopedJuceInitialiser_GUI juceEnvironment;
 
     // Repetitions default to a few so the medians hold on a loaded machine; the flag overrides it.
@@ -688,14 +738,15 @@ int main (int argc, char** argv)
         reportPreparedMemory (1);
     }
 
-    for (auto setup : { Setup::defaults, Setup::grid, Setup::gridModulated })
+    for (auto setup : { Setup::defaults, Setup::grid, Setup::gridModulated, Setup::silent })
         for (int factorIndex : factorIndices)
             for (int phase : { 0, 1 })
-                benchmark::RegisterBenchmark (rowName (setup, factorIndex, phase).c_str(), [=] (benchmark::State& state)
-                                              { renderAgainstFloor (state, setup, factorIndex, phase); })
-                    ->Iterations (1)
-                    ->UseManualTime()
-                    ->Unit (benchmark::kMillisecond);
+                if (setup != Setup::silent || (factorIndex == 0 && phase == 0))
+                    benchmark::RegisterBenchmark (rowName (setup, factorIndex, phase).c_str(), [=] (benchmark::State& state)
+                                                  { renderAgainstFloor (state, setup, factorIndex, phase); })
+                        ->Iterations (1)
+                        ->UseManualTime()
+                        ->Unit (benchmark::kMillisecond);
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

@@ -59,6 +59,36 @@ public:
         state2 = flushed (s2);
     }
 
+    // audio thread: two channels at once, each exactly as process() would filter it. The two
+    // recursions are independent, so side by side in one loop they overlap instead of each step
+    // waiting for the previous output.
+    static void processPair (CleanupHighPass& left, CleanupHighPass& right, float* leftSamples, float* rightSamples, int numSamples) noexcept
+    {
+        const auto l = left;
+        const auto r = right;
+        auto l1 = l.state1, l2 = l.state2, r1 = r.state1, r2 = r.state2;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto leftInput = leftSamples[i];
+            const auto rightInput = rightSamples[i];
+            const auto leftOutput = (leftInput * l.b0) + l1;
+            const auto rightOutput = (rightInput * r.b0) + r1;
+            leftSamples[i] = leftOutput;
+            rightSamples[i] = rightOutput;
+
+            l1 = (leftInput * l.b1) - (leftOutput * l.a1) + l2;
+            l2 = (leftInput * l.b2) - (leftOutput * l.a2);
+            r1 = (rightInput * r.b1) - (rightOutput * r.a1) + r2;
+            r2 = (rightInput * r.b2) - (rightOutput * r.a2);
+        }
+
+        left.state1 = flushed (l1);
+        left.state2 = flushed (l2);
+        right.state1 = flushed (r1);
+        right.state2 = flushed (r2);
+    }
+
     float getState (int index) const noexcept { return index == 0 ? state1 : state2; }
 
 private:

@@ -218,6 +218,13 @@ void processDistortionStage (juce::AudioBuffer<float>& buffer,
     }
 
     const int filteredChannels = std::min (channels, (int) cleanupFilters.size());
-    for (int channel = 0; channel < filteredChannels; ++channel)
+    int channel = 0;
+    for (; channel + 1 < filteredChannels; channel += 2)
+        CleanupHighPass::processPair (cleanupFilters[(size_t) channel],
+                                      cleanupFilters[(size_t) channel + 1],
+                                      buffer.getWritePointer (channel),
+                                      buffer.getWritePointer (channel + 1),
+                                      numSamples);
+    if (channel < filteredChannels)
         cleanupFilters[(size_t) channel].process (buffer.getWritePointer (channel), numSamples);
 }

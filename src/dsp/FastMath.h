@@ -2,12 +2,30 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 // Cheap stand-ins for sin, exp(-x), tanh and pow used inside the per-sample paths of the distortion
 // DSP (waveshapers, filters, soft limit, grid weighting). Safe on any thread: the two tables are
 // built once, under the thread-safe initialisation of function-local statics, and never written again.
 // Preparation builds them (FastMathTables::buildTables) so that the first use, with its guard and its
 // few thousand library calls, never falls on the audio thread.
+
+// Asks the compiler to inline everything a hot loop calls (curves, table look-ups), so the loop
+// body is one piece it can schedule and, where the curve allows, vectorise.
+#if defined(__GNUC__)
+    #define NUVEX_FLATTEN __attribute__ ((flatten))
+#else
+    #define NUVEX_FLATTEN
+#endif
+
+// The shapers' loops are also compiled for AVX2 (eight lanes instead of four) and the processor
+// picks the version at run time, so the plug-in still runs on any x86-64. AVX2 brings no fused
+// multiply-add, so both versions compute the same values.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+    #define NUVEX_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+    #define NUVEX_VECTOR_CLONES
+#endif
 
 namespace FastMathTables
 {
@@ -103,17 +121,13 @@ inline float fastExpNeg (float x) noexcept
 }
 
 // Rational tanh, exact at the +-3 joins to the constant tails; a non-finite argument gives 0.
+// Written as selects rather than early returns, so loops over it vectorise.
 inline float fastTanh (float x) noexcept
 {
-    if (! std::isfinite (x))
-        return 0.0f;
-    if (x >= 3.0f)
-        return 1.0f;
-    if (x <= -3.0f)
-        return -1.0f;
-
     const auto squared = x * x;
-    return x * (27.0f + squared) / (27.0f + 9.0f * squared);
+    const auto rational = x * (27.0f + squared) / (27.0f + 9.0f * squared);
+    const auto limited = x >= 3.0f ? 1.0f : (x <= -3.0f ? -1.0f : rational);
+    return std::abs (x) <= std::numeric_limits<float>::max() ? limited : 0.0f;
 }
 
 // Power of a positive base; exponents near 1..5 are done by multiplication. A base that is not

@@ -199,8 +199,124 @@ void GlobalEQ::processShares (juce::AudioBuffer<float>& buffer, int position, co
         if (bands[(size_t) band].dirty)
             updateBand (band);
 
+    // The bands run in series on each sample, as processBand would run them one after the other
+    // over the block, but in one loop over both channels: the six recursions overlap instead of
+    // each step waiting for the previous one. Same arithmetic, same output.
+    std::array<ActiveBand, numBands> active {};
+    int numActive = 0;
+    const int channels = std::min (buffer.getNumChannels(), numChannels);
+
     for (int band = 0; band < numBands; ++band)
-        processBand (buffer, band, position, mixes[(size_t) band]);
+    {
+        const float mix = mixes[(size_t) band];
+        if (! (mix >= minimumMix)) // also skips a NaN share
+            continue;
+
+        auto& entry = active[(size_t) numActive++];
+        entry.c = coefficients[(size_t) band];
+        entry.wet = std::min (mix, 1.0f);
+        entry.dry = 1.0f - entry.wet;
+        for (int channel = 0; channel < numChannels; ++channel)
+            entry.state[(size_t) channel] = &states[(size_t) band][(size_t) position][(size_t) channel];
+    }
+
+    if (numActive == 0 || channels <= 0)
+        return;
+
+    auto* const* samples = buffer.getArrayOfWritePointers();
+    const int numSamples = buffer.getNumSamples();
+    const auto* running = active.data();
+
+    if (channels == 2)
+    {
+        if (numActive == 3)
+            processBandsTogether<3, 2> (samples, numSamples, running);
+        else if (numActive == 2)
+            processBandsTogether<2, 2> (samples, numSamples, running);
+        else
+            processBandsTogether<1, 2> (samples, numSamples, running);
+    }
+    else
+    {
+        if (numActive == 3)
+            processBandsTogether<3, 1> (samples, numSamples, running);
+        else if (numActive == 2)
+            processBandsTogether<2, 1> (samples, numSamples, running);
+        else
+            processBandsTogether<1, 1> (samples, numSamples, running);
+    }
+}
+
+template <size_t numActive, size_t channels>
+void GlobalEQ::processBandsTogether (float* const* samples, int numSamples, const ActiveBand* active) noexcept
+{
+    // audio thread: no locks, no allocation
+    float s1[numActive][channels], s2[numActive][channels], lastFiltered[numActive][channels];
+    float b0[numActive], b1[numActive], b2[numActive], a1[numActive], a2[numActive], wet[numActive], dry[numActive];
+
+    for (size_t k = 0; k < numActive; ++k)
+    {
+        b0[k] = active[k].c.b0;
+        b1[k] = active[k].c.b1;
+        b2[k] = active[k].c.b2;
+        a1[k] = active[k].c.a1;
+        a2[k] = active[k].c.a2;
+        wet[k] = active[k].wet;
+        dry[k] = active[k].dry;
+
+        for (size_t channel = 0; channel < channels; ++channel)
+        {
+            s1[k][channel] = active[k].state[channel]->s1;
+            s2[k][channel] = active[k].state[channel]->s2;
+            lastFiltered[k][channel] = 0.0f;
+        }
+    }
+
+    float* data[channels];
+    for (size_t channel = 0; channel < channels; ++channel)
+        data[channel] = samples[channel];
+
+    for (size_t i = 0; i < (size_t) numSamples; ++i)
+    {
+        for (size_t channel = 0; channel < channels; ++channel)
+        {
+            auto value = data[channel][i];
+
+            for (size_t k = 0; k < numActive; ++k)
+            {
+                const auto input = value;
+                const auto output = (b0[k] * input) + s1[k][channel];
+                s1[k][channel] = (b1[k] * input) - (a1[k] * output) + s2[k][channel];
+                s2[k][channel] = (b2[k] * input) - (a2[k] * output);
+                lastFiltered[k][channel] = output;
+                value = wet[k] * output + dry[k] * input;
+            }
+
+            data[channel][i] = value;
+        }
+    }
+
+    for (size_t k = 0; k < numActive; ++k)
+    {
+        for (size_t channel = 0; channel < channels; ++channel)
+        {
+            auto& state = *active[k].state[channel];
+
+            // A finite last output means the state that produced it was finite too; otherwise the
+            // state holds a NaN or infinity that would poison every later block, so start afresh.
+            if (! std::isfinite (lastFiltered[k][channel]))
+            {
+                state = {};
+            }
+            else
+            {
+                // As juce::dsp::IIR::Filter::snapToZero: tiny tails become 0 (on Intel).
+                juce::dsp::util::snapToZero (s1[k][channel]);
+                juce::dsp::util::snapToZero (s2[k][channel]);
+                state = { s1[k][channel], s2[k][channel] };
+            }
+        }
+    }
 }
 
 void GlobalEQ::processPre (juce::AudioBuffer<float>& buffer, float lowPrePost, float midPrePost, float highPrePost)

@@ -96,6 +96,17 @@ private:
         float s1 = 0.0f, s2 = 0.0f;
     };
 
+    // One band of a fused pass: its coefficients, its wet/dry shares and its state per channel.
+    struct ActiveBand
+    {
+        BiquadCoefficients c;
+        float wet = 1.0f, dry = 0.0f;
+        std::array<BiquadState*, numChannels> state {};
+    };
+
+    template <size_t numActive, size_t channels>
+    static void processBandsTogether (float* const* samples, int numSamples, const ActiveBand* active) noexcept;
+
     void setGain (int band, float gainDb);
     void setFrequency (int band, float freqHz);
     void setQ (int band, float q);

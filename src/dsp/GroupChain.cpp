@@ -253,25 +253,18 @@ void GroupChain::pan (juce::AudioBuffer<float>& buffer, int numSamples, const fl
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
+    // Both sides are computed and chosen by selects, so the loop vectorises.
     for (int i = 0; i < numSamples; ++i)
     {
         const auto position = limited (panRow[i], -1.0f, 1.0f, 0.0f);
-
-        if (std::abs (position) <= panDeadZone)
-            continue;
-
         const auto l = left[i];
         const auto r = right[i];
+        const bool towardsRight = position >= 0.0f;
+        const auto newLeft = towardsRight ? (1.0f - position) * l : l - position * r;
+        const auto newRight = towardsRight ? position * l + r : (1.0f + position) * r;
+        const bool centred = std::abs (position) <= panDeadZone;
 
-        if (position >= 0.0f)
-        {
-            left[i] = (1.0f - position) * l;
-            right[i] = position * l + r;
-        }
-        else
-        {
-            left[i] = l - position * r;
-            right[i] = (1.0f + position) * r;
-        }
+        left[i] = centred ? l : newLeft;
+        right[i] = centred ? r : newRight;
     }
 }

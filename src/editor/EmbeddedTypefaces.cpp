@@ -32,6 +32,12 @@ namespace
         return slot;
     }
 
+    CachedTypeface& monoSlot()
+    {
+        static CachedTypeface slot;
+        return slot;
+    }
+
     juce::Typeface::Ptr obtain (CachedTypeface& slot, const char* data, int size)
     {
         const std::lock_guard<std::mutex> lock (typefaceMutex());
@@ -55,10 +61,15 @@ juce::Typeface::Ptr EmbeddedTypefaces::interSemiBold()
     return obtain (semiBoldSlot(), BinaryData::InterSemiBold_otf, BinaryData::InterSemiBold_otfSize);
 }
 
+juce::Typeface::Ptr EmbeddedTypefaces::jetBrainsMono()
+{
+    return obtain (monoSlot(), BinaryData::JetBrainsMonoRegular_ttf, BinaryData::JetBrainsMonoRegular_ttfSize);
+}
+
 void EmbeddedTypefaces::release()
 {
     const std::lock_guard<std::mutex> lock (typefaceMutex());
-    for (auto* slot : { &regularSlot(), &semiBoldSlot() })
+    for (auto* slot : { &regularSlot(), &semiBoldSlot(), &monoSlot() })
     {
         slot->typeface = nullptr;
         slot->made = false;

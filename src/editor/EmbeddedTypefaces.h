@@ -4,7 +4,7 @@
 
 namespace Nuvex
 {
-/** The two Inter faces embedded in the plug-in, made on first use and shared by every font of
+/** The two Inter faces and the JetBrains Mono face embedded in the plug-in, made on first use and shared by every font of
     the editor. The processor's destructor releases them: a typeface still alive when the module
     unloads would be destroyed after JUCE has shut down. Fonts in use keep their own reference;
     the next call after a release makes the face again. Message thread (and the processor's
@@ -13,6 +13,7 @@ struct EmbeddedTypefaces
 {
     static juce::Typeface::Ptr interRegular();
     static juce::Typeface::Ptr interSemiBold();
+    static juce::Typeface::Ptr jetBrainsMono();
     static void release();
 };
 } // namespace Nuvex

@@ -44,22 +44,6 @@ void NanoVGVectorScopeComponent::visibilityChanged()
     }
 }
 
-void NanoVGVectorScopeComponent::newOpenGLContextCreated()
-{
-    if (onContextCreated)
-        onContextCreated();
-}
-
-void NanoVGVectorScopeComponent::renderOpenGL()
-{
-}
-
-void NanoVGVectorScopeComponent::openGLContextClosing()
-{
-    if (testHooks.contextClosing)
-        testHooks.contextClosing();
-}
-
 void NanoVGVectorScopeComponent::tabChanged (int, int newTab)
 {
     activeTab = newTab;

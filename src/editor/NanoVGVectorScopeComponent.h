@@ -2,9 +2,11 @@
 
 #include "editor/GLOscilloscopeRenderer.h"
 #include "editor/GLVectorScopeRenderer.h"
+#include "editor/GridViewGLObjects.h"
 #include "editor/GridViewHitTests.h"
 #include "editor/GridViewLayout.h"
 #include "editor/GridViewMapping.h"
+#include "editor/GridViewPointerMath.h"
 #include "editor/GridViewRecords.h"
 #include "editor/GridViewTooltips.h"
 #include "editor/TabManager.h"
@@ -15,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class NuvexAudioProcessorEditor;
@@ -55,10 +58,25 @@ public:
     // juce::Component
     void visibilityChanged() override;
 
+    // Pointer and wheel (NanoVGVectorScopeComponentPointer.cpp)
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    /** Milliseconds for double clicks, monotonic; empty: the high-resolution counter. */
+    std::function<juce::int64()> millisecondClock;
+    /** Runs the hover label's check after the delay; empty: a message-thread timer. */
+    std::function<void (int delayMs, std::function<void()> due)> scheduleHoverLabel;
+
     // juce::OpenGLRenderer (GL thread)
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
+    /** Uploads the ON and HALF panel pictures; GL thread or with the context current. */
+    void uploadButtonTextures();
 
     // TabManager::Listener
     void tabChanged (int previousTab, int newTab) override;
@@ -174,6 +192,7 @@ public:
     juce::Colour vectorscopeColor = juce::Colours::white;
     bool hueShiftEnabled = false;
     float hue = defaultHue;
+    GridView::GLObjects gl; // GL thread only
 
     float targetHue = 0.0f;
     float targetSaturation = 1.0f;
@@ -239,12 +258,7 @@ public:
     int knobJustReleased = -1;
 
     /** The last press on a knob or a node, for double clicks. */
-    struct PressMemory
-    {
-        juce::int64 timeMs = 0;
-        int index = -1;
-        juce::Point<float> position;
-    };
+    using PressMemory = GridView::PressRecord;
     PressMemory lastKnobPress;
     PressMemory lastNodePress;
 
@@ -255,11 +269,19 @@ public:
     struct TestHooks
     {
         std::function<void()> contextClosing;
+        /** At the end of each frame, with the frame's target still bound (for read-back). */
+        std::function<void()> frameRendered;
     };
     TestHooks testHooks;
 
 private:
     void requestFrame();
+    juce::int64 nowMs() const;
+    void releaseViewButton (int button);
+    /** The (kind, index) of the item under a point, as the hover label names them. */
+    std::pair<int, int> hoveredItemAt (juce::Point<float> point) const;
+    void showHoverLabelIfDue (int kind, int index);
+    juce::Point<float> lastPointerPosition; // the last hover position, for the label
     /** A panel as the hit tests take it, with the ON picture's current size. */
     GridView::ButtonPanel buttonPanel (juce::Rectangle<float> panel, const std::array<juce::Rectangle<float>, GridView::numPanelButtons>& buttons) const;
 

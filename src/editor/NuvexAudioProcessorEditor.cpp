@@ -19,14 +19,14 @@ juce::String groupParameterID (int groupNumber, const char* suffix)
 
 NuvexAudioProcessorEditor::NuvexAudioProcessorEditor (NuvexAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
-    , processor (processorToEdit)
+    , nuvexProcessor (processorToEdit)
     , bottomShelf (this, processorToEdit)
     , tabBar (this, tabManager)
 {
     Nuvex::ModulationSliderUpdateBroadcaster::getInstance().editorOpened();
     lookAndFeel.editor = this;
 
-    processor.editorVisible.store (true);
+    nuvexProcessor.editorVisible.store (true);
     setWantsKeyboardFocus (true);
     setResizable (true, true);
     setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
@@ -58,16 +58,16 @@ NuvexAudioProcessorEditor::NuvexAudioProcessorEditor (NuvexAudioProcessor& proce
     { selectGroup (index); };
     gridView.setSelectedGroup (gridPage.selectedTab);
 
-    processor.colorManager.listeners.add (this);
+    nuvexProcessor.colorManager.listeners.add (this);
     for (const auto* id : hueParameterIDs)
-        processor.parameters.addParameterListener (id, this);
+        nuvexProcessor.parameters.addParameterListener (id, this);
     loadHuesIntoColorManager();
 
     gridView.blendPoint = { normalisedValue ("gridX", 0.5f), normalisedValue ("gridY", 0.5f) };
     gridView.modulatedBlendPoint = gridView.blendPoint;
     requestViewFrame();
 
-    const auto scopeMode = processor.visualizationMode.load();
+    const auto scopeMode = nuvexProcessor.visualizationMode.load();
     NanoVGVectorScopeComponent::scopeDisplayMode() = scopeMode;
     if (scopeMode >= 0 && scopeMode <= 2)
         gridView.scopeMode = scopeMode;
@@ -96,7 +96,7 @@ NuvexAudioProcessorEditor::NuvexAudioProcessorEditor (NuvexAudioProcessor& proce
     startTimer (timerIntervalMs);
     applyLayoutAspectRatio();
 
-    const auto second = EditorLayout::secondSizeRequest (processor.editorWidth.load(), processor.editorHeight.load(), layoutMode);
+    const auto second = EditorLayout::secondSizeRequest (nuvexProcessor.editorWidth.load(), nuvexProcessor.editorHeight.load(), layoutMode);
     setBoundsConstrained ({ 0, 0, second.x, second.y });
     repaint();
     if (showsGroup)
@@ -116,9 +116,9 @@ NuvexAudioProcessorEditor::~NuvexAudioProcessorEditor()
 {
     tabManager.removeListener (this);
     tabManager.removeListener (&gridView);
-    processor.colorManager.listeners.remove (this);
+    nuvexProcessor.colorManager.listeners.remove (this);
     for (const auto* id : hueParameterIDs)
-        processor.parameters.removeParameterListener (id, this);
+        nuvexProcessor.parameters.removeParameterListener (id, this);
 
     // The context's closing callback uses the renderers: it goes before any of them.
     gridView.openGLContext.detach();
@@ -126,7 +126,7 @@ NuvexAudioProcessorEditor::~NuvexAudioProcessorEditor()
 
     stopTimer();
     Nuvex::ModulationSliderUpdateBroadcaster::getInstance().editorClosed();
-    processor.editorVisible.store (false);
+    nuvexProcessor.editorVisible.store (false);
 
     tooltipWindow->setLookAndFeel (nullptr);
     tooltipWindow.reset();
@@ -160,7 +160,7 @@ void NuvexAudioProcessorEditor::installShellCallbacks()
 
     gridView.onScopeModeChanged = [this] (int mode)
     {
-        processor.visualizationMode.exchange (juce::jmax (0, juce::jmin (2, mode)));
+        nuvexProcessor.visualizationMode.exchange (juce::jmax (0, juce::jmin (2, mode)));
     };
 
     // The view calls this on the GL thread: the safe pointer is made here, on the message thread,
@@ -181,21 +181,21 @@ void NuvexAudioProcessorEditor::chooseLayoutOnOpen()
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         userArea = display->userArea;
 
-    const auto choice = EditorLayout::chooseOpenMode (processor.editorWindowMode.load(), processor.windowModeAutoSelected.load(), userArea);
+    const auto choice = EditorLayout::chooseOpenMode (nuvexProcessor.editorWindowMode.load(), nuvexProcessor.windowModeAutoSelected.load(), userArea);
     layoutMode = choice.mode;
     if (choice.storeInProcessor)
-        processor.editorWindowMode.exchange (EditorLayout::clampMode (layoutMode));
+        nuvexProcessor.editorWindowMode.exchange (EditorLayout::clampMode (layoutMode));
     if (choice.markChosen)
-        processor.windowModeAutoSelected.store (true);
+        nuvexProcessor.windowModeAutoSelected.store (true);
 
     applyLayoutAspectRatio();
-    const auto first = EditorLayout::firstSizeRequest (processor.editorWidth.load(), processor.editorHeight.load(), layoutMode);
+    const auto first = EditorLayout::firstSizeRequest (nuvexProcessor.editorWidth.load(), nuvexProcessor.editorHeight.load(), layoutMode);
     setBoundsConstrained ({ 0, 0, first.x, first.y });
 }
 
 void NuvexAudioProcessorEditor::loadHuesIntoColorManager()
 {
-    auto& colours = processor.colorManager;
+    auto& colours = nuvexProcessor.colorManager;
     colours.setGlobalHue (juce::jlimit (0.0f, 360.0f, plainValue ("globalHue", colours.getGlobalHue())));
     for (int group = 0; group < 4; ++group)
         colours.setGroupHue (group, juce::jlimit (0.0f, 360.0f, plainValue (groupParameterID (group + 1, "Hue"), colours.getGroupHue (group))));
@@ -258,11 +258,11 @@ void NuvexAudioProcessorEditor::scheduleDeferredSizeCheck()
                                      auto* editor = safeThis.getComponent();
                                      if (editor == nullptr)
                                          return;
-                                     const int w = editor->processor.editorWidth.load();
-                                     const int h = editor->processor.editorHeight.load();
+                                     const int w = editor->nuvexProcessor.editorWidth.load();
+                                     const int h = editor->nuvexProcessor.editorHeight.load();
                                      if (EditorLayout::deferredSizeApplies (w, h, { editor->getWidth(), editor->getHeight() }))
                                          editor->setBoundsConstrained ({ 0, 0, w, h });
-                                     editor->gridView.hue = editor->processor.colorManager.getGlobalHue() / 360.0f;
+                                     editor->gridView.hue = editor->nuvexProcessor.colorManager.getGlobalHue() / 360.0f;
                                      editor->requestViewFrame(); });
 }
 
@@ -304,16 +304,16 @@ void NuvexAudioProcessorEditor::visibilityChanged()
     auto& gridPage = bottomShelf.gridContent;
     if (isVisible())
     {
-        processor.editorVisible.store (true);
+        nuvexProcessor.editorVisible.store (true);
         gridPage.editorVisible = true;
         gridPage.startTimer (Nuvex::GridContent::timerIntervalMs);
         // Zeroed before the timer runs, so the first read starts from fresh samples.
-        processor.resetScopeWritePosition();
+        nuvexProcessor.resetScopeWritePosition();
         startTimer (timerIntervalMs);
     }
     else
     {
-        processor.editorVisible.store (false);
+        nuvexProcessor.editorVisible.store (false);
         gridPage.editorVisible = false;
         gridPage.stopTimer();
         stopTimer();
@@ -347,7 +347,7 @@ bool NuvexAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 void NuvexAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     // Any thread: only the colour model's atomic setters; the timer tells the listeners.
-    auto& colours = processor.colorManager;
+    auto& colours = nuvexProcessor.colorManager;
     if (parameterID == "globalHue")
     {
         colours.setGlobalHue (juce::jlimit (0.0f, 360.0f, newValue));
@@ -383,7 +383,7 @@ void NuvexAudioProcessorEditor::tabChanged (int previousTab, int newTab)
     gridView.useTargetColor = true; // not the one-group display
     requestViewFrame();
 
-    const int scopeMode = processor.visualizationMode.load();
+    const int scopeMode = nuvexProcessor.visualizationMode.load();
     if (scopeMode >= 0 && scopeMode <= 2)
         gridView.scopeMode = scopeMode;
     requestViewFrame();
@@ -428,7 +428,7 @@ void NuvexAudioProcessorEditor::tabChanged (int previousTab, int newTab)
     {
         if (newTab == TabManager::globalTab)
         {
-            const auto global = processor.colorManager.getGlobalColor();
+            const auto global = nuvexProcessor.colorManager.getGlobalColor();
             gridView.blendColor = global;
             gridView.selectedGroupColor = global;
             gridView.vectorscopeColor = global;
@@ -448,7 +448,7 @@ void NuvexAudioProcessorEditor::tabChanged (int previousTab, int newTab)
 
 void NuvexAudioProcessorEditor::colorsChanged()
 {
-    auto& colours = processor.colorManager;
+    auto& colours = nuvexProcessor.colorManager;
     const auto global = colours.getGlobalColor();
     std::array<juce::uint32, 5> seen { global.getARGB() };
     for (int group = 0; group < 4; ++group)
@@ -500,8 +500,8 @@ void NuvexAudioProcessorEditor::refreshGroupNode (int group)
     node.enabled = plainValue (groupParameterID (number, "Enabled"), 0.0f) >= 0.5f;
     node.x = normalisedValue (groupParameterID (number, "PosX"), corners[group].x);
     node.y = normalisedValue (groupParameterID (number, "PosY"), corners[group].y);
-    node.color = processor.colorManager.getGroupColor (group);
-    node.radius = juce::jlimit (0.1f, 5.0f, processor.getModulatedGroupRadius (group));
+    node.color = nuvexProcessor.colorManager.getGroupColor (group);
+    node.radius = juce::jlimit (0.1f, 5.0f, nuvexProcessor.getModulatedGroupRadius (group));
     if (gridView.showGroupNodes)
         gridView.syncRendererState();
     requestViewFrame();
@@ -531,8 +531,8 @@ void NuvexAudioProcessorEditor::refreshCursor()
 
 void NuvexAudioProcessorEditor::applyFocusColours (int groupTab)
 {
-    const auto global = processor.colorManager.getGlobalColor();
-    const auto groupColour = processor.colorManager.getGroupColor (groupTab);
+    const auto global = nuvexProcessor.colorManager.getGlobalColor();
+    const auto groupColour = nuvexProcessor.colorManager.getGroupColor (groupTab);
     gridView.blendColor = global;
     gridView.selectedGroupColor = global;
     gridView.vectorscopeColor = global;
@@ -544,20 +544,20 @@ void NuvexAudioProcessorEditor::applyFocusColours (int groupTab)
     gridView.vectorScope.lineColour = gridView.accentColor;
     gridView.oscilloscope.lineColour = gridView.accentColor;
     requestViewFrame();
-    gridView.hue = processor.colorManager.getGroupHue (groupTab) / 360.0f;
+    gridView.hue = nuvexProcessor.colorManager.getGroupHue (groupTab) / 360.0f;
     gridView.selectedGroup = groupTab;
 }
 
 void NuvexAudioProcessorEditor::applyGlobalColours()
 {
-    const auto global = processor.colorManager.getGlobalColor();
+    const auto global = nuvexProcessor.colorManager.getGlobalColor();
     gridView.blendColor = global;
     gridView.selectedGroupColor = global;
     gridView.vectorscopeColor = global;
     gridView.vectorScope.lineColour = gridView.accentColor;
     gridView.oscilloscope.lineColour = gridView.accentColor;
     requestViewFrame();
-    gridView.hue = processor.colorManager.getGlobalHue() / 360.0f;
+    gridView.hue = nuvexProcessor.colorManager.getGlobalHue() / 360.0f;
 }
 
 void NuvexAudioProcessorEditor::requestViewFrame()
@@ -591,7 +591,7 @@ void NuvexAudioProcessorEditor::nudgeSize()
 //==============================================================================
 juce::RangedAudioParameter* NuvexAudioProcessorEditor::parameter (const juce::String& parameterID) const
 {
-    return processor.parameters.getParameter (parameterID);
+    return nuvexProcessor.parameters.getParameter (parameterID);
 }
 
 float NuvexAudioProcessorEditor::normalisedValue (const juce::String& parameterID, float fallback) const
@@ -621,5 +621,5 @@ void NuvexAudioProcessorEditor::setParameterNormalised (const juce::String& para
 
 float NuvexAudioProcessorEditor::modulationOffset (const juce::String& parameterID) const
 {
-    return processor.modulationMatrix.getModulationOffset (parameterID);
+    return nuvexProcessor.modulationMatrix.getModulationOffset (parameterID);
 }

@@ -78,6 +78,13 @@ public:
     /** Installs the view's node, diamond and control-point callbacks for the grid (gridMode) or
         for one group's XY pad, and recolours the view. */
     void onGridModeChanged (int groupIndex, bool gridMode);
+    /** Writes the grid cursor ("gridX", "gridY") and shows it with its modulated copy. */
+    void moveCursor (float x, float y);
+    /** The right-click menu of group node 0..3: copy its settings, paste into it. */
+    juce::PopupMenu makeGroupNodeMenu (int groupIndex);
+    void showGroupNodeMenu (int groupIndex, juce::Point<int> screenPosition);
+    /** The menu's answer; nothing once the editor is gone. */
+    static void groupNodeMenuChosen (juce::Component::SafePointer<NuvexAudioProcessorEditor> editor, int groupIndex, int result);
 
     /** The layout cycle of the view's shelf button: square -> tall -> wide -> square. */
     void cycleLayoutMode();
@@ -86,7 +93,7 @@ public:
     void timerCallback() override;
 
     int getLayoutMode() const noexcept { return layoutMode; }
-    NuvexAudioProcessor& getProcessor() noexcept { return processor; }
+    NuvexAudioProcessor& getProcessor() noexcept { return nuvexProcessor; }
     Nuvex::BottomShelfComponent& getBottomShelf() noexcept { return bottomShelf; }
     Nuvex::TabBarComponent& getTabBar() noexcept { return tabBar; }
     TabManager& getTabManager() noexcept { return tabManager; }
@@ -104,6 +111,10 @@ private:
     void loadButtonPanels();
     void installShellCallbacks();
     void installGridViewCallbacks(); // node, knob and control-point callbacks (grid wiring)
+    void installCallbacksOfBothModes();
+    void showMorphTab();
+    void openGroupPage (int groupIndex);
+    void restoreSavedSolo();
     void chooseLayoutOnOpen();
     void loadHuesIntoColorManager();
     void setUpKnobs();
@@ -138,7 +149,7 @@ private:
     void setParameterNormalised (const juce::String& parameterID, float normalised);
     float modulationOffset (const juce::String& parameterID) const;
 
-    NuvexAudioProcessor& processor;
+    NuvexAudioProcessor& nuvexProcessor; // the base's `processor` is the same object as a juce::AudioProcessor
     TabManager tabManager;
     NanoVGVectorScopeComponent gridView;
     std::unique_ptr<NuvexTooltipWindow> tooltipWindow;

@@ -1,20 +1,81 @@
 #include "editor/NuvexAudioProcessorEditor.h"
 
+#include "editor/GroupContextMenuComponent.h"
+#include "editor/GroupContextMenuGeometry.h"
+#include "editor/UiScale.h"
+
 // The editor's group context menu: opening, closing and placing the one open menu.
 
-void NuvexAudioProcessorEditor::showGroupContextMenuComponent (int, juce::Point<int>)
+NuvexAudioProcessorEditor::GroupContextMenuComponent::GroupContextMenuComponent (int group, NuvexAudioProcessorEditor& editor)
+    : Nuvex::GroupContextMenuPanel (group, editor.getProcessor(), [safeEditor = juce::Component::SafePointer<NuvexAudioProcessorEditor> (&editor)]() -> Nuvex::GridContent*
+                                    {
+                                        if (auto* owner = safeEditor.getComponent())
+                                            return &owner->getBottomShelf().gridContent;
+                                        return nullptr; })
 {
+}
+
+void NuvexAudioProcessorEditor::showGroupContextMenuComponent (int group, juce::Point<int> position)
+{
+    dismissContextMenu();
+
+    auto menu = std::make_shared<GroupContextMenuComponent> (group, *this);
+    openContextMenu = menu;
+    menu->onDismiss = [this]
+    { dismissContextMenu(); };
+    gridView.addAndMakeVisible (*menu);
+
+    const auto scale = Nuvex::uiScale;
+    const auto corner = Nuvex::ContextMenu::placePanel (position, getWidth(), getHeight(), scale);
+    menu->relativeX = getWidth() > 0 ? corner.x / (float) getWidth() : 0.0f;
+    menu->relativeY = getHeight() > 0 ? corner.y / (float) getHeight() : 0.0f;
+    const auto size = Nuvex::ContextMenu::panelSize (scale);
+    Nuvex::setBoundsAsTranslation (*menu, { corner.x, corner.y, size.x, size.y });
+    menu->toFront (false);
 }
 
 void NuvexAudioProcessorEditor::dismissContextMenu()
 {
+    if (openContextMenu == nullptr)
+        return;
+
+    auto& tabs = *bottomShelf.gridContent.tabBar;
+    tabs.contextMenuTabIndex = -1;
+    for (int i = 0; i < tabs.tabs.size(); ++i)
+    {
+        auto* tab = tabs.tabs[i];
+        tab->repaint();
+        const auto divider = i < tabs.tabs.size() - 1;
+        if (tab->showRightDivider != divider)
+        {
+            tab->showRightDivider = divider;
+            tab->repaint();
+        }
+    }
+    tabs.repaint();
+
+    // Everything that touches the processor happens now; the posted message only frees memory,
+    // so a host that deletes editor and processor before it runs loses nothing.
+    auto menu = std::move (openContextMenu);
+    menu->detach();
+    gridView.removeChildComponent (menu.get());
+    gridView.repaint (menu->getBoundsInParent());
+    juce::MessageManager::callAsync ([menu] {});
 }
 
 juce::Component* NuvexAudioProcessorEditor::getOpenContextMenu() const
 {
-    return nullptr;
+    return openContextMenu.get();
 }
 
 void NuvexAudioProcessorEditor::layoutOpenContextMenu()
 {
+    if (openContextMenu == nullptr)
+        return;
+
+    const auto scale = Nuvex::uiScale;
+    openContextMenu->setScale (scale);
+    const auto corner = Nuvex::ContextMenu::placeByFractions ({ openContextMenu->relativeX, openContextMenu->relativeY }, getWidth(), getHeight(), scale);
+    const auto size = Nuvex::ContextMenu::panelSize (scale);
+    Nuvex::setBoundsAsTranslation (*openContextMenu, { corner.x, corner.y, size.x, size.y });
 }

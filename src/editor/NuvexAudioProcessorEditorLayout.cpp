@@ -10,9 +10,9 @@ void NuvexAudioProcessorEditor::resized()
     const int h = getHeight();
     if (EditorLayout::shouldRememberSize (w, h, layoutMode))
     {
-        processor.editorWidth.exchange (w);
-        processor.editorHeight.exchange (h);
-        processor.editorWindowMode.exchange (EditorLayout::clampMode (layoutMode));
+        nuvexProcessor.editorWidth.exchange (w);
+        nuvexProcessor.editorHeight.exchange (h);
+        nuvexProcessor.editorWindowMode.exchange (EditorLayout::clampMode (layoutMode));
     }
 
     const auto scale = EditorLayout::uiScaleFor (w, h, layoutMode);
@@ -75,7 +75,7 @@ void NuvexAudioProcessorEditor::applyLayoutAspectRatio()
 void NuvexAudioProcessorEditor::setLayoutScale (float sizeInPixels)
 {
     const auto size = EditorLayout::sizeForLayoutScale (layoutMode, sizeInPixels);
-    processor.editorWindowMode.exchange (EditorLayout::clampMode (layoutMode));
+    nuvexProcessor.editorWindowMode.exchange (EditorLayout::clampMode (layoutMode));
     gridView.setBackgroundImage (layoutMode == EditorLayout::wide ? wideBackground : squareTallBackground);
     gridView.shelfOn = layoutMode != EditorLayout::square;
     requestViewFrame();
@@ -87,7 +87,7 @@ void NuvexAudioProcessorEditor::cycleLayoutMode()
     const int oldMode = layoutMode;
     const auto size = EditorLayout::layoutCycleSize (oldMode, getWidth(), getHeight());
     layoutMode = EditorLayout::nextMode (oldMode);
-    processor.windowModeAutoSelected.store (true);
+    nuvexProcessor.windowModeAutoSelected.store (true);
     applyLayoutAspectRatio();
     setLayoutScale (size);
 }

@@ -13,9 +13,9 @@ juce::String groupID (int groupNumber, const char* suffix)
 
 void NuvexAudioProcessorEditor::timerCallback()
 {
-    processor.runPendingOversamplingChange();
+    nuvexProcessor.runPendingOversamplingChange();
 
-    if (processor.readScopeSamples (scopeLeft, scopeRight, scopeSampleCount))
+    if (nuvexProcessor.readScopeSamples (scopeLeft, scopeRight, scopeSampleCount))
         conditionScopeSamples();
 
     if (gridView.showControlPoint)
@@ -50,7 +50,7 @@ void NuvexAudioProcessorEditor::timerCallback()
     }
 
     refreshModulatedHues();
-    processor.colorManager.notifyListenersIfChanged();
+    nuvexProcessor.colorManager.notifyListenersIfChanged();
     refreshKnobValues();
 }
 
@@ -63,8 +63,8 @@ void NuvexAudioProcessorEditor::conditionScopeSamples()
     scopeAutoGain = EditorTimer::nextAutoGain (scopeAutoGain, peak);
     EditorTimer::applyGain (scopeLeft, scopeRight, scopeSampleCount, scopeAutoGain);
 
-    const bool active = EditorTimer::isScopeActive (processor.transportChanged.load (std::memory_order_relaxed),
-                                                    processor.isPlaying.load (std::memory_order_relaxed),
+    const bool active = EditorTimer::isScopeActive (nuvexProcessor.transportChanged.load (std::memory_order_relaxed),
+                                                    nuvexProcessor.isPlaying.load (std::memory_order_relaxed),
                                                     peak);
     signalActivity = EditorTimer::nextActivity (signalActivity, active);
     gridView.scopeFade = signalActivity;
@@ -79,7 +79,7 @@ void NuvexAudioProcessorEditor::conditionScopeSamples()
 
 void NuvexAudioProcessorEditor::refreshDrivePoints()
 {
-    auto& matrix = processor.modulationMatrix;
+    auto& matrix = nuvexProcessor.modulationMatrix;
     for (int number = 1; number <= 4; ++number)
     {
         const auto fold = matrix.getModulatedValue (groupID (number, "FoldAmount"));
@@ -97,18 +97,18 @@ void NuvexAudioProcessorEditor::refreshGroupPositions()
 void NuvexAudioProcessorEditor::refreshGroupLevels()
 {
     const bool wanted = gridView.reactiveLevelsWanted;
-    processor.levelsWanted.store (wanted, std::memory_order_relaxed);
+    nuvexProcessor.levelsWanted.store (wanted, std::memory_order_relaxed);
     if (! wanted)
         return;
     for (size_t group = 0; group < 4; ++group)
         gridView.reactiveLevels[group] = EditorTimer::nextGroupLevel (gridView.reactiveLevels[group],
-                                                                      processor.groupLevels[group].load (std::memory_order_relaxed));
+                                                                      nuvexProcessor.groupLevels[group].load (std::memory_order_relaxed));
 }
 
 void NuvexAudioProcessorEditor::refreshModulatedHues()
 {
-    auto& matrix = processor.modulationMatrix;
-    auto& colours = processor.colorManager;
+    auto& matrix = nuvexProcessor.modulationMatrix;
+    auto& colours = nuvexProcessor.colorManager;
     if (matrix.isParameterModulated ("globalHue"))
         colours.setGlobalHue (juce::jlimit (0.0f, 360.0f, matrix.getModulatedValue ("globalHue")));
     for (int number = 1; number <= 4; ++number)

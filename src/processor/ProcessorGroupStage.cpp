@@ -327,6 +327,7 @@ void NuvexAudioProcessor::processGroups (juce::AudioBuffer<float>& buffer, int n
     }
 
     std::array<float, numGroups> midWeights {};
+    bool steady = true; // no weight and no amount moves during this block
     for (int g = 0; g < numGroups; ++g)
     {
         auto& smoother = groupWeights[(size_t) g];
@@ -334,13 +335,26 @@ void NuvexAudioProcessor::processGroups (juce::AudioBuffer<float>& buffer, int n
             smoother.setTargetValue (weights[(size_t) g]);
 
         auto* row = weightRows[(size_t) g].data();
-        for (int i = 0; i < numSamples; ++i)
+        if (! smoother.isSmoothing())
         {
             const float w = smoother.getCurrentValue();
-            row[i] = w < weightFloor ? 0.0f : w;
-            smoother.getNextValue();
+            std::fill (row, row + numSamples, w < weightFloor ? 0.0f : w);
+        }
+        else
+        {
+            steady = false;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float w = smoother.getCurrentValue();
+                row[i] = w < weightFloor ? 0.0f : w;
+                smoother.getNextValue();
+            }
         }
         midWeights[(size_t) g] = row[numSamples / 2];
+
+        const auto& s = groupSmoothers[(size_t) g];
+        for (const auto* amount : { &s.foldAmount, &s.clipAmount, &s.bias, &s.pan, &s.mix, &s.gainDb })
+            steady = steady && ! amount->isSmoothing();
     }
 
     std::array<GroupFilterSettings, numGroups> groupFilters {};
@@ -349,7 +363,9 @@ void NuvexAudioProcessor::processGroups (juce::AudioBuffer<float>& buffer, int n
     const auto blendedFilter = GridWeighting::blendFilterSettings (midWeights, groupFilters);
 
     auto& rows = groupParameterBuffers;
-    for (int i = 0; i < numSamples; ++i)
+    // Held values give every sample the same blend: work it out once (the first sample, as the
+    // loop below would) and fill the rows with it.
+    for (int i = 0; i < (steady ? 1 : numSamples); ++i)
     {
         float fold = 0.0f, clip = 0.0f, bias = 0.0f, pan = 0.0f, mix = 0.0f, gainDb = 0.0f;
         for (size_t g = 0; g < numGroups; ++g)
@@ -370,6 +386,10 @@ void NuvexAudioProcessor::processGroups (juce::AudioBuffer<float>& buffer, int n
         rows[4][(size_t) i] = juce::jlimit (0.0f, 1.0f, mix);
         rows[5][(size_t) i] = std::exp2 (dbToPowerOfTwo * gainDb);
     }
+
+    if (steady)
+        for (auto& row : rows)
+            std::fill (row.begin() + 1, row.begin() + numSamples, row[0]);
 
     const auto sampleRows = groupRows (numSamples);
     const int last = numSamples - 1;

@@ -1,4 +1,5 @@
 #include "processor/NuvexAudioProcessor.h"
+#include <array>
 
 // Audio thread: block entry, MIDI and transport, modulation, the quiet states and the input stages.
 // No locks, no allocation.
@@ -24,12 +25,34 @@ float peakOf (const juce::AudioBuffer<float>& buffer, int numChannels, int numSa
 // within a fraction of a second.
 constexpr float inputSampleLimit = 1000.0f;
 
+constexpr int maxSidechainChannelsInPlace = 8;
+
 // NaN or infinite input would stay in every filter and follower it reaches; a huge finite sample
 // (1e30) would take seconds to decay out of them and silence the sound meanwhile.
+float sanitisedSample (float sample) noexcept
+{
+    return std::isfinite (sample) ? juce::jlimit (-inputSampleLimit, inputSampleLimit, sample) : 0.0f;
+}
+
+// A read-only pass: input that needs no clean-up (nearly always) is left unwritten.
+bool needsSanitising (const float* samples, int numSamples) noexcept
+{
+    int inside = 0; // a count rather than a flag: the loop vectorises
+    for (int i = 0; i < numSamples; ++i)
+        inside += std::abs (samples[i]) <= inputSampleLimit ? 1 : 0;
+    return inside != numSamples;
+}
+
 void sanitiseInput (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = std::isfinite (samples[i]) ? juce::jlimit (-inputSampleLimit, inputSampleLimit, samples[i]) : 0.0f;
+        samples[i] = sanitisedSample (samples[i]);
+}
+
+void copySanitised (const float* source, float* destination, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        destination[i] = sanitisedSample (source[i]);
 }
 } // namespace
 
@@ -67,20 +90,37 @@ void NuvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     const int mainChannels = numProcessedChannels (buffer);
     for (int c = 0; c < mainChannels; ++c)
-        sanitiseInput (buffer.getWritePointer (c), numSamples);
+        if (needsSanitising (buffer.getReadPointer (c), numSamples))
+            sanitiseInput (buffer.getWritePointer (c), numSamples);
 
     // With a mono main input the sidechain's first channel can share a buffer channel with the
-    // unused second output: take the sidechain before that channel is cleared.
-    const auto sidechainBus = getBusBuffer (buffer, true, 1);
+    // unused second output: that channel, and one that needs clean-up, is taken as a copy before
+    // the channel is cleared. Any other is read where it is (nothing writes it before the
+    // modulators have read it).
+    const int firstClearedChannel = getMainBusNumInputChannels();
+    const int endClearedChannel = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    auto sidechainBus = getBusBuffer (buffer, true, 1);
     const int sidechainChannels = juce::jmin (sidechainBus.getNumChannels(), sidechainCopy.getNumChannels());
+    std::array<float*, maxSidechainChannelsInPlace> sidechainInPlace {};
+    const bool canReadInPlace = sidechainChannels <= maxSidechainChannelsInPlace;
     for (int c = 0; c < sidechainChannels; ++c)
     {
-        sidechainCopy.copyFrom (c, 0, sidechainBus, c, 0, numSamples);
-        sanitiseInput (sidechainCopy.getWritePointer (c), numSamples);
-    }
-    const juce::AudioBuffer<float> sidechain (sidechainCopy.getArrayOfWritePointers(), sidechainChannels, numSamples);
+        auto* channel = sidechainBus.getArrayOfWritePointers()[c];
+        bool clearedLater = false;
+        for (int k = firstClearedChannel; k < endClearedChannel; ++k)
+            clearedLater = clearedLater || buffer.getReadPointer (k) == channel;
 
-    for (int c = getMainBusNumInputChannels(); c < getTotalNumOutputChannels() && c < buffer.getNumChannels(); ++c)
+        if (canReadInPlace && ! clearedLater && ! needsSanitising (channel, numSamples))
+            sidechainInPlace[(size_t) c] = channel;
+        else
+            copySanitised (channel, sidechainCopy.getWritePointer (c), numSamples);
+    }
+    for (int c = 0; canReadInPlace && c < sidechainChannels; ++c)
+        if (sidechainInPlace[(size_t) c] == nullptr)
+            sidechainInPlace[(size_t) c] = sidechainCopy.getWritePointer (c);
+    const juce::AudioBuffer<float> sidechain (canReadInPlace ? sidechainInPlace.data() : sidechainCopy.getArrayOfWritePointers(), sidechainChannels, numSamples);
+
+    for (int c = firstClearedChannel; c < endClearedChannel; ++c)
         buffer.clear (c, 0, numSamples);
 
     processBlockInternal (buffer, midi, sidechain);

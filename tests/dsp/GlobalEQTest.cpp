@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -399,5 +400,60 @@ TEST (GlobalEQ, RecoversFromNonFiniteInput)
                 ASSERT_TRUE (std::isfinite (good.getSample (channel, i))) << "sample " << i;
 
         EXPECT_GT (good.getMagnitude (0, 0, good.getNumSamples()), 0.3f) << "the band stopped working";
+    }
+}
+
+// The shares are run in one fused pass over both channels; band by band through processBand (the
+// one-band path) the samples and the states that follow must come out the same to the bit, for any
+// set of running bands, mono or stereo, and across a non-finite sample that resets a state.
+TEST (GlobalEQ, FusedSharesEqualTheBandByBandPathToTheBit)
+{
+    struct Case
+    {
+        int channels;
+        std::array<float, 3> prePost;
+        bool poison;
+    };
+
+    const Case cases[] = { { 2, { 0.5f, 0.5f, 0.5f }, false }, { 2, { 0.0f, 1.0f, 0.3f }, false }, { 2, { 1.0f, 0.0f, 1.0f }, false }, { 2, { 0.0f, 0.0f, 0.0f }, false }, { 1, { 0.25f, 0.75f, 0.5f }, false }, { 1, { 1.0f, 1.0f, 0.0f }, false }, { 3, { 0.4f, 0.6f, 0.2f }, false }, { 2, { 0.5f, 0.2f, 0.9f }, true } };
+
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (const auto& c : cases)
+    {
+        auto fused = makeEq (testSampleRate);
+        auto reference = makeEq (testSampleRate);
+        for (auto* eq : { &fused, &reference })
+        {
+            setBand (*eq, 0, 6.0f, 150.0f, 0.9f);
+            setBand (*eq, 1, -9.0f, 1200.0f, 3.0f);
+            setBand (*eq, 2, 4.5f, 7000.0f, 0.6f);
+        }
+        for (int band = 0; band < GlobalEQ::numBands; ++band)
+            reference.updateBand (band);
+
+        for (int block = 0; block < 6; ++block)
+        {
+            juce::AudioBuffer<float> a (c.channels, testBlockSize - 37 * block);
+            for (int channel = 0; channel < a.getNumChannels(); ++channel)
+                for (int i = 0; i < a.getNumSamples(); ++i)
+                    a.setSample (channel, i, noise (random));
+            if (c.poison && block == 2)
+                a.setSample (0, 40, std::numeric_limits<float>::quiet_NaN());
+
+            juce::AudioBuffer<float> b (a);
+            fused.processPre (a, c.prePost[0], c.prePost[1], c.prePost[2]);
+            fused.processPost (a, c.prePost[0], c.prePost[1], c.prePost[2]);
+
+            for (int band = 0; band < GlobalEQ::numBands; ++band)
+                reference.processBand (b, band, 0, 1.0f - c.prePost[(size_t) band]);
+            for (int band = 0; band < GlobalEQ::numBands; ++band)
+                reference.processBand (b, band, 1, c.prePost[(size_t) band]);
+
+            for (int channel = 0; channel < a.getNumChannels(); ++channel)
+                ASSERT_EQ (0, std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()))
+                    << "channels " << c.channels << ", block " << block << ", channel " << channel;
+        }
     }
 }

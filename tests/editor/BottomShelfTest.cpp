@@ -81,9 +81,7 @@ TEST (BottomShelf, PressDropsFocusUnlessOverAGlobalControl)
     NuvexAudioProcessor processor;
     Nuvex::BottomShelfComponent shelf (nullptr, processor);
     shelf.setSize (800, 300);
-    juce::Slider slider (juce::Slider::LinearBar, juce::Slider::NoTextBox);
-    shelf.globalContent.addAndMakeVisible (slider);
-    Nuvex::setScaledBounds (slider, 100.0f, 100.0f, 200.0f, 30.0f);
+    // The page's Input Gain slider lies at (238.75, 48) units, 150 x 30, through a translation.
     NuvexTest::FocusWindow window (shelf, shelf, { 500, 200, 120, 24 });
 
     struct Case
@@ -94,10 +92,10 @@ TEST (BottomShelf, PressDropsFocusUnlessOverAGlobalControl)
         bool keepsFocus;
     };
     const Case cases[] = {
-        { "over the GLOBAL slider", 2, { 150.0f, 110.0f }, true },
+        { "over the GLOBAL slider", 2, { 300.0f, 60.0f }, true },
         { "empty GLOBAL page", 2, { 50.0f, 250.0f }, false },
         { "where the slider's untranslated bounds lie", 2, { 20.0f, 10.0f }, false },
-        { "slider's place while another page shows", 1, { 150.0f, 110.0f }, false },
+        { "slider's place while another page shows", 1, { 300.0f, 60.0f }, false },
     };
     for (const auto& c : cases)
     {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 using NuvexTest::EditorRig;
@@ -230,4 +232,57 @@ TEST (EditorShell, ScreenshotPerModeAndTab)
             EXPECT_EQ (image.getWidth(), rig.editor().getWidth());
         }
     }
+}
+
+TEST (EditorShell, KeysGoToTheFocusedControlInsideTheEditorFirst)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+    juce::TextEditor field;
+    rig.shelf().addAndMakeVisible (field);
+    field.setBounds (10, 10, 120, 24);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (EditorRig::pumpUntil ([&field]
+                                       { return field.hasKeyboardFocus (false); }));
+
+    EXPECT_TRUE (editor.keyPressed (juce::KeyPress ('q', {}, 'q')));
+    EXPECT_EQ (field.getText(), "q");
+
+    // Without a focused control and without an open menu, Return is not the editor's.
+    field.giveAwayKeyboardFocus();
+    rig.shelf().removeChildComponent (&field);
+    EXPECT_FALSE (editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+}
+
+TEST (EditorShell, TheContextCallbackNudgesTheSizeOnlyWhileTheEditorLives)
+{
+    EditorRig rig (EditorLayout::tall, { 500, 900 });
+    auto callback = rig.gridView().onContextCreated;
+    ASSERT_TRUE (callback);
+
+    // From another thread, as the GL thread calls it: one full layout pass, same size after.
+    int layoutPasses = 0;
+    struct ResizeCounter : juce::ComponentListener
+    {
+        explicit ResizeCounter (int& count)
+            : passes (count) {}
+        void componentMovedOrResized (juce::Component&, bool, bool wasResized) override { passes += wasResized ? 1 : 0; }
+        int& passes;
+    } counter (layoutPasses);
+    rig.editor().addComponentListener (&counter);
+    std::thread glThread (callback);
+    glThread.join();
+    EXPECT_TRUE (EditorRig::pumpUntil ([&layoutPasses]
+                                       { return layoutPasses >= 2; },
+                                       2000));
+    EXPECT_EQ (rig.editor().getWidth(), 500);
+    EXPECT_EQ (rig.editor().getHeight(), 900);
+    rig.editor().removeComponentListener (&counter);
+
+    // Once the editor is gone the posted nudge does nothing.
+    rig.closeEditor();
+    std::thread lateThread (callback);
+    lateThread.join();
+    EditorRig::pump (50);
+    SUCCEED();
 }

@@ -4,9 +4,19 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 // Loads the built bundle the way a VST3 host does, through JUCE's own VST3 hosting.
 namespace
 {
+// A host is an application: with a registered application factory JUCE sets Xlib up for threads
+// and installs its X error handlers, as any JUCE host program has them. The plug-in's editor
+// draws on its own GL thread. The factory is never called.
+juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
+const bool hostIsAnApplication = (juce::JUCEApplicationBase::createInstance = &createNoApplication, true);
+
 juce::File bundleFile() { return Vst3Bundle::file(); }
 
 class Vst3Host : public ::testing::Test
@@ -542,5 +552,81 @@ TEST_F (Vst3Host, AMonoMainInputComesOutOnTheFirstChannelAloneAndOnTime)
     const auto output = render (*instance, signal, 4800, 512, 24000);
     EXPECT_GT (output.getMagnitude (0, 0, 4800), 0.05f);
     EXPECT_EQ (output.getMagnitude (1, 0, 4800), 0.0f);
+    instance->releaseResources();
+}
+
+// The host opens the editor, resizes it within its layout's aspect and closes it, ten times,
+// while its audio thread keeps processing. The plug-in's saved state tells the size the editor
+// itself took.
+TEST_F (Vst3Host, OpensResizesAndClosesTheEditorTenTimesWhileAudioRuns)
+{
+    auto instance = load (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+    activate (*instance, 48000.0, 512);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audioThread ([&]
+                             {
+                                 const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+                                 juce::AudioBuffer<float> buffer (channels, 512);
+                                 juce::MidiBuffer midi;
+                                 long long index = 0;
+                                 while (running.load())
+                                 {
+                                     for (int c = 0; c < channels; ++c)
+                                         for (int i = 0; i < 512; ++i)
+                                             buffer.setSample (c, i, 0.3f * (float) std::sin (0.05 * (double) (index + i)));
+                                     index += 512;
+                                     instance->processBlock (buffer, midi);
+                                     ++blocks;
+                                     std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                                 } });
+
+    const auto savedEditorSize = [&instance]
+    {
+        // The processor's own block is the component state inside the host's wrapper.
+        juce::MemoryBlock hostBlock, state;
+        instance->getStateInformation (hostBlock);
+        const auto hostState = juce::AudioProcessor::getXmlFromBinary (hostBlock.getData(), (int) hostBlock.getSize());
+        auto* component = hostState != nullptr ? hostState->getChildByName ("IComponent") : nullptr;
+        if (component == nullptr || ! state.fromBase64Encoding (component->getAllSubText()))
+            return juce::Point<int>();
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        return xml == nullptr ? juce::Point<int>() : juce::Point<int> (xml->getIntAttribute ("editorWidth"), xml->getIntAttribute ("editorHeight"));
+    };
+
+    // The test display is 1600 x 1200: a first open picks the wide layout at its full size.
+    juce::Point<int> expectedOpenSize { 1600, 800 };
+    for (int open = 0; open < 10; ++open)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "open " << open;
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        runMessageLoop (100);
+        EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), expectedOpenSize) << "open " << open;
+        EXPECT_EQ (savedEditorSize(), expectedOpenSize) << "open " << open;
+
+        const juce::Point<int> resized = open % 2 == 0 ? juce::Point<int> (1200, 600) : juce::Point<int> (1000, 500);
+        editor->setSize (resized.x, resized.y);
+        runMessageLoop (100);
+        EXPECT_EQ (savedEditorSize(), resized) << "open " << open;
+        expectedOpenSize = resized;
+
+        // JUCE's hosting window answers X configure events with an async call that holds a raw
+        // pointer to itself: the events of hiding are let through before the window goes.
+        editor->setVisible (false);
+        editor->removeFromDesktop();
+        runMessageLoop (100);
+        runMessageLoop (50);
+        editor.reset();
+        runMessageLoop (20);
+    }
+
+    running.store (false);
+    audioThread.join();
+    EXPECT_GT (blocks.load(), 10);
     instance->releaseResources();
 }

@@ -210,3 +210,56 @@ TEST (BlockProcessing, LowShelfLiftsTheLowsAndTheFixedHighPassRemovesSubsonics)
         EXPECT_NEAR (gainDb, c.expectedDb, c.toleranceDb) << c.frequencyHz << " Hz";
     }
 }
+
+TEST (BlockProcessing, AsleepTheSidechainStillFeedsTheFollowerAlikeWhetherReadInPlaceOrCleanedAndMainInputWakes)
+{
+    for (const bool monoInput : { true, false })
+    {
+        SCOPED_TRACE (monoInput ? "mono main input" : "stereo main input");
+
+        // Two processors asleep; their sidechains differ only in samples the input clean-up clamps
+        // to the same value, so one is read in place and the other cleaned into a copy.
+        struct Asleep
+        {
+            explicit Asleep (bool mono)
+                : rig (48000.0, 512, mono)
+            {
+                auto& matrix = rig.processor.modulationMatrix;
+                follower = std::dynamic_pointer_cast<Modulation::EnvelopeModulator> (matrix.getModulator (matrix.addModulator (Modulation::ModulatorType::envelope)));
+                follower->source = Modulation::EnvelopeModulator::sourceSidechain;
+                rig.render (ProcessorRig::constant (0.0f), 24000);
+            }
+            ProcessorRig rig;
+            std::shared_ptr<Modulation::EnvelopeModulator> follower;
+        };
+        Asleep inPlace (monoInput), cleaned (monoInput);
+        ASSERT_NE (inPlace.follower, nullptr);
+        const int mainChannels = inPlace.rig.processor.getMainBusNumInputChannels();
+
+        auto sidechainOnly = [=] (float spike)
+        {
+            return [=] (int channel, long long i)
+            {
+                if (channel != mainChannels)
+                    return 0.0f;
+                return i % 100 == 0 ? spike : 0.8f * (float) std::sin (0.05 * (double) i);
+            };
+        };
+
+        for (int block = 0; block < 16; ++block)
+        {
+            const auto a = inPlace.rig.render (sidechainOnly (1000.0f), 512);
+            const auto b = cleaned.rig.render (sidechainOnly (5000.0f), 512);
+            ASSERT_EQ (peakOf (a), 0.0f) << block;
+            ASSERT_EQ (peakOf (b), 0.0f) << block;
+            ASSERT_EQ (inPlace.follower->getLevel(), cleaned.follower->getLevel()) << block;
+        }
+        EXPECT_GT (inPlace.follower->getLevel(), 0.2f);
+
+        // The first main-input sample above the wake threshold wakes the block it is in.
+        const auto woken = inPlace.rig.render ([=] (int channel, long long i)
+                                               { return channel < mainChannels && i >= 300 ? 0.3f : 0.0f; },
+                                               1024);
+        EXPECT_GT (peakOf (woken, 300, 212), 0.0f);
+    }
+}

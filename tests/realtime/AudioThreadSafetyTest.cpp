@@ -107,6 +107,8 @@ public:
         fillMidi();
         advanceTransport();
         processor.editorVisible.store (random.nextInt (4) != 0);
+        // The editor's refresh asks for group levels while the view shows them.
+        processor.levelsWanted.store (random.nextInt (3) != 0, std::memory_order_relaxed);
 
         audioThread.process (buffer, midi);
         if (buffer.getMagnitude (0, 0, buffer.getNumSamples()) > 0.0f)

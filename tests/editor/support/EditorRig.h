@@ -3,10 +3,13 @@
 #include "editor/EditorLayout.h"
 #include "editor/NuvexAudioProcessorEditor.h"
 #include "editor/UiScale.h"
+#include "editor/support/GLTestHarness.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/Screenshots.h"
+#include "editor/support/WindowCapture.h"
 #include "processor/NuvexAudioProcessor.h"
 
+#include <atomic>
 #include <memory>
 
 namespace NuvexTest
@@ -69,6 +72,10 @@ public:
         editorObject->setTopLeftPosition (0, 0);
         editorObject->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editorObject->setVisible (true);
+        // The leak checker of a checking build must still see the GL driver's blocks at exit.
+        editorObject->getGridView()->openGLContext.executeOnGLThread ([] (juce::OpenGLContext&)
+                                                                      { keepGLDriverLoaded(); },
+                                                                      false);
         pump (50);
     }
 
@@ -91,23 +98,80 @@ public:
     /** Dispatches messages until the predicate holds; false after the timeout. */
     static bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000) { return pumpMessagesUntil (done, timeoutMs); }
 
-    /** The components inside the grid view (tab bar, shelf, pages, an open menu) drawn over
-        black where the view is, written to build/screenshots/<name>.png. The view draws only
-        through OpenGL, and its attached context stands in for its children in a software
-        snapshot, so each child is drawn on its own; black stands in for the GL picture. */
-    juce::Image screenshot (const juce::String& name)
+    /** A fresh GL frame of the grid view, read back at its end (logical size; black where the
+        view drew nothing). Invalid when no frame came in time. */
+    juce::Image viewFrame (int timeoutMs = 5000)
     {
         auto& view = gridView();
-        juce::Image image (juce::Image::ARGB, editorObject->getWidth(), editorObject->getHeight(), true);
+        std::atomic<bool> done { false };
+        GLPixels pixels;
+        view.testHooks.frameRendered = [&view, &pixels, &done]
         {
-            juce::Graphics g (image);
-            g.fillAll (juce::Colours::black);
-            const auto viewOrigin = view.getBoundsInParent().getPosition();
-            for (auto* child : view.getChildren())
-                if (child->isVisible() && child->getWidth() > 0 && child->getHeight() > 0)
-                    g.drawImageAt (snapshotOf (*child), viewOrigin.x + child->getBoundsInParent().getX(), viewOrigin.y + child->getBoundsInParent().getY());
-        }
+            const auto scale = view.openGLContext.getRenderingScale();
+            pixels = readBoundFrameBuffer ((int) (scale * view.getWidth()), (int) (scale * view.getHeight()));
+            done = true;
+        };
+        view.openGLContext.triggerRepaint();
+        pumpUntil ([&done]
+                   { return done.load(); },
+                   timeoutMs);
+        view.testHooks.frameRendered = nullptr; // frames run under the message lock: none is running now
+        if (! done)
+            return {};
+        return pixels.toImage().rescaled (view.getWidth(), view.getHeight());
+    }
+
+    /** The editor's window as the display shows it (the grid view's GL picture included),
+        written to build/screenshots/<name>.png. Waits for the view's GL context and a fresh
+        frame first. Where the display cannot be read back, the components inside the grid view
+        are drawn on their own over black instead. */
+    juce::Image screenshot (const juce::String& name)
+    {
+        waitForFreshFrame();
+
+        auto image = captureWindow (*editorObject);
+        if (! image.isValid())
+            image = componentsOverBlack();
         writeScreenshot (image, name);
+        return image;
+    }
+
+    /** Asks the view for a frame and waits until its GL thread has gone round once more (the
+        context made first, when it is new); false after the timeout. */
+    bool waitForFreshFrame (int timeoutMs = 10000)
+    {
+        auto& context = gridView().openGLContext;
+        if (! context.isAttached())
+            return false;
+        auto done = std::make_shared<std::atomic<bool>> (false);
+        context.triggerRepaint();
+        context.executeOnGLThread ([done] (juce::OpenGLContext&)
+                                   { done->store (true); },
+                                   false);
+        const bool ran = pumpUntil ([done]
+                                    { return done->load(); },
+                                    timeoutMs);
+        context.triggerRepaint();
+        pump (60);
+        return ran;
+    }
+
+    /** The components inside the grid view (tab bar, shelf, pages, an open menu) drawn over black
+        where the view is: the view draws only through OpenGL, and its attached context stands in
+        for its children in a software snapshot, so each child is drawn on its own. */
+    juce::Image componentsOverBlack()
+    {
+        auto& view = gridView();
+        const auto frame = viewFrame();
+        juce::Image image (juce::Image::ARGB, editorObject->getWidth(), editorObject->getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        const auto viewOrigin = view.getBoundsInParent().getPosition();
+        if (frame.isValid())
+            g.drawImageAt (frame, viewOrigin.x, viewOrigin.y);
+        for (auto* child : view.getChildren())
+            if (child->isVisible() && child->getWidth() > 0 && child->getHeight() > 0)
+                g.drawImageAt (snapshotOf (*child), viewOrigin.x + child->getBoundsInParent().getX(), viewOrigin.y + child->getBoundsInParent().getY());
         return image;
     }
 

@@ -22,8 +22,11 @@ public:
 
     bool isTextEditorActive (const juce::String& key) const override { return activeTextEditorKeys.count (key) > 0; }
 
+    NanoVGVectorScopeComponent* getGridView() override { return gridView; }
+
     juce::Component* openMenu = nullptr;
     int dismissCount = 0;
     std::set<juce::String> activeTextEditorKeys;
+    NanoVGVectorScopeComponent* gridView = nullptr;
 };
 } // namespace NuvexTest

@@ -94,14 +94,21 @@ void GLTestFrameBuffer::clear (float r, float g, float b, float a)
 
 GLPixels GLTestFrameBuffer::readPixels()
 {
-    GLPixels pixels;
     if (frameBuffer.getFrameBufferID() == 0)
+        return {};
+    frameBuffer.makeCurrentRenderingTarget();
+    return readBoundFrameBuffer (width, height);
+}
+
+GLPixels readBoundFrameBuffer (int width, int height)
+{
+    GLPixels pixels;
+    if (width <= 0 || height <= 0)
         return pixels;
 
     pixels.width = width;
     pixels.height = height;
     std::vector<juce::uint8> bottomUp ((size_t) width * (size_t) height * 4);
-    frameBuffer.makeCurrentRenderingTarget();
     glPixelStorei (GL_PACK_ALIGNMENT, 1);
     glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
 

@@ -28,6 +28,10 @@ struct GLPixels
     context exists (the harness does; a view's own context in a test needs it too). */
 void keepGLDriverLoaded();
 
+/** Reads the frame buffer bound now (GL thread, context current), rows from the top; for a
+    view's own frame, e.g. from its end-of-frame test hook. */
+GLPixels readBoundFrameBuffer (int width, int height);
+
 /** Writes the read-back as <screenshot folder>/<name>.png, each pixel magnified so that even a
     4 x 4 frame can be looked at. */
 bool writeScreenshot (const GLPixels& pixels, const juce::String& name, int magnification = 1);

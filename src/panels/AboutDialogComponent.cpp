@@ -1,0 +1,192 @@
+#include "panels/AboutDialogComponent.h"
+
+#include "editor/EmbeddedTypefaces.h"
+#include "editor/NuvexLookAndFeel.h"
+#include "editor/UiScale.h"
+
+namespace Nuvex
+{
+namespace
+{
+    constexpr juce::uint32 backdropColour = 0xbf0a0a0f;
+    constexpr juce::uint32 cardColour = 0xff12121a;
+    constexpr juce::uint32 lineColour = 0xff2a2a3d;
+    constexpr juce::uint32 lightText = 0xffe8e6f0;
+    constexpr juce::uint32 accentText = 0xff1a78da;
+    constexpr juce::uint32 dimText = 0xff9896a8;
+    constexpr juce::uint32 platformText = 0xff6a6880;
+
+    // Placeholders until the maker's addresses are settled.
+    constexpr const char* webAddress = "https://example.com";
+    constexpr const char* mailAddress = "support@example.com";
+
+    // The condensed display face is not packaged here: Inter SemiBold stands in for it.
+    juce::Font displayFont (float height) { return NuvexLookAndFeel::getInterFont (height, juce::Font::bold); }
+
+    juce::Font monoFont (float height)
+    {
+        if (auto face = EmbeddedTypefaces::jetBrainsMono())
+            return juce::Font (face).withHeight (height);
+        return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain);
+    }
+
+    juce::Font textFont (float height) { return NuvexLookAndFeel::getInterFont (height, juce::Font::plain); }
+} // namespace
+
+juce::String AboutTexts::version()
+{
+    return JucePlugin_VersionString;
+}
+
+AboutMetrics computeAboutMetrics (int width, int height, float s)
+{
+    const auto r = [s] (float v)
+    { return juce::roundToInt (v * s); };
+
+    AboutMetrics m;
+    const int version = r (62);
+    const int description = version + r (32);
+    const int firstSeparator = description + r (38);
+    const int maker = firstSeparator + r (20);
+    const int web = maker + r (36);
+    const int mail = web + r (30);
+    const int secondSeparator = web + r (58) + r (12);
+    const int thirdSeparator = secondSeparator + r (20);
+    const int platform = thirdSeparator + r (16);
+
+    const int contentHeight = platform + r (26);
+    const int cardHeight = 2 * r (24) + r (18) + r (24) + r (50) + contentHeight;
+    const int cardWidth = juce::jmin (width - r (40), r (560));
+    m.card = { (width - cardWidth) / 2, (height - cardHeight) / 2, cardWidth, cardHeight };
+    m.content = { m.card.getX() + r (48), m.card.getY() + r (24), cardWidth - 2 * r (48), cardHeight - 2 * r (24) };
+
+    const auto row = [&m] (int offset, int rowHeight)
+    { return juce::Rectangle<int> (m.content.getX(), m.content.getY() + offset, m.content.getWidth(), rowHeight); };
+    m.title = row (0, r (58));
+    m.version = row (version, r (32));
+    m.description = row (description, r (28));
+    m.maker = row (maker, r (34));
+    m.platform = row (platform, r (26));
+
+    const int t = juce::jmax (juce::roundToInt (s), 1);
+    const int separatorWidth = (3 * m.content.getWidth()) / 4;
+    const int separatorX = m.content.getX() + m.content.getWidth() / 2 - separatorWidth / 2;
+    int index = 0;
+    for (int offset : { firstSeparator, secondSeparator, thirdSeparator })
+        m.separators[index++] = { separatorX, m.content.getY() + offset, separatorWidth, t };
+
+    const int linkX = m.content.getX() - r (400) / 2 + m.content.getWidth() / 2;
+    m.webLink = { linkX, m.content.getY() + web, r (400), r (28) };
+    m.mailLink = { linkX, m.content.getY() + mail, r (400), r (28) };
+    m.closeButton = { m.card.getX() + cardWidth / 2 - r (170) / 2, m.card.getY() + cardHeight - r (24) - r (50), r (170), r (50) };
+
+    m.titleSize = 48.0f * s;
+    m.versionSize = 24.0f * s;
+    m.descriptionSize = 22.0f * s;
+    m.makerSize = 26.0f * s;
+    m.platformSize = 20.0f * s;
+    m.linkSize = 22.0f * s;
+    m.cornerRadius = 7.0f * s;
+    m.lineThickness = s;
+    return m;
+}
+
+// The links get their addresses at construction: JUCE 7's URL assignment copies an empty
+// MemoryBlock through memcpy with a null source, which the checking build rejects.
+AboutDialogComponent::AboutDialogComponent()
+    : webLink (juce::String (webAddress).fromFirstOccurrenceOf ("//", false, false), juce::URL (webAddress)), mailLink (mailAddress, juce::URL (juce::String ("mailto:") + mailAddress))
+{
+    closeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
+    closeButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1a1a2e));
+    closeButton.setColour (juce::TextButton::textColourOnId, juce::Colour (lightText));
+    closeButton.setColour (juce::TextButton::textColourOffId, juce::Colour (dimText));
+    closeButton.onClick = [this]
+    { close(); };
+    addAndMakeVisible (closeButton);
+
+    for (auto* link : { &webLink, &mailLink })
+    {
+        link->setColour (juce::HyperlinkButton::textColourId, juce::Colour (accentText));
+        addAndMakeVisible (*link);
+    }
+
+    setOpaque (false);
+    setWantsKeyboardFocus (true);
+}
+
+AboutDialogComponent::~AboutDialogComponent() = default;
+
+void AboutDialogComponent::resized()
+{
+    metrics = computeAboutMetrics (getWidth(), getHeight(), uiScale);
+    for (auto* link : { &webLink, &mailLink })
+        link->setFont (textFont (metrics.linkSize), false, juce::Justification::centred);
+    webLink.setBounds (metrics.webLink);
+    mailLink.setBounds (metrics.mailLink);
+    closeButton.setBounds (metrics.closeButton);
+}
+
+void AboutDialogComponent::parentSizeChanged()
+{
+    if (auto* parent = getParentComponent())
+        setBounds (0, 0, parent->getWidth(), parent->getHeight());
+}
+
+void AboutDialogComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backdropColour));
+
+    const auto card = metrics.card.toFloat();
+    g.setColour (juce::Colour (cardColour));
+    g.fillRoundedRectangle (card, metrics.cornerRadius);
+    g.setColour (juce::Colour (lineColour));
+    g.drawRoundedRectangle (card, metrics.cornerRadius, metrics.lineThickness);
+
+    const auto text = [&g] (const juce::String& s, juce::Rectangle<int> area, juce::Font font, juce::uint32 colour)
+    {
+        g.setFont (font);
+        g.setColour (juce::Colour (colour));
+        g.drawText (s, area, juce::Justification::centred, false);
+    };
+    text (AboutTexts::title, metrics.title, displayFont (metrics.titleSize), lightText);
+    text (AboutTexts::version(), metrics.version, monoFont (metrics.versionSize), accentText);
+    text (AboutTexts::description, metrics.description, textFont (metrics.descriptionSize), dimText);
+    g.setColour (juce::Colour (lineColour));
+    g.fillRect (metrics.separators[0]);
+    text (AboutTexts::maker, metrics.maker, displayFont (metrics.makerSize), lightText);
+    g.setColour (juce::Colour (lineColour));
+    g.fillRect (metrics.separators[1]);
+    g.fillRect (metrics.separators[2]);
+    text (AboutTexts::platforms, metrics.platform, monoFont (metrics.platformSize), platformText);
+}
+
+void AboutDialogComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (metrics.card.contains (e.getEventRelativeTo (this).getPosition()))
+        return;
+    detach();
+}
+
+bool AboutDialogComponent::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (key.getKeyCode() != juce::KeyPress::escapeKey || mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
+        return false;
+    detach();
+    return true;
+}
+
+void AboutDialogComponent::close()
+{
+    if (onClose)
+        onClose();
+    else
+        detach();
+}
+
+void AboutDialogComponent::detach()
+{
+    if (auto* parent = getParentComponent())
+        parent->removeChildComponent (this);
+}
+} // namespace Nuvex

@@ -1,0 +1,420 @@
+#include "editor/GridViewMapping.h"
+#include "editor/NanoVGVectorScopeComponent.h"
+#include "editor/support/GLTestHarness.h"
+#include "editor/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+// Whole frames of a real grid view on the Xvfb display, read back at the end of each frame.
+
+namespace
+{
+constexpr int viewWidth = 320;
+constexpr int viewHeight = 576; // the tall layout at 0.4
+constexpr float tolerance = 0.08f;
+
+using Rgb = std::array<float, 3>;
+using P = juce::Point<float>;
+
+/** A grid view in a window of its own, laid out as the editor lays it out at scale 0.4, with
+    everything that draws switched off; each test switches on what it looks at. */
+struct FrameRig
+{
+    FrameRig()
+    {
+        // The image cache keys decoded data by its address: a strip freed by an earlier test may
+        // share the address of a new one.
+        juce::ImageCache::releaseUnusedImages();
+        auto& v = *view;
+        v.onContextCreated = [this]
+        {
+            NuvexTest::keepGLDriverLoaded();
+            debugOutput = debugErrors.install();
+            ++contexts;
+        };
+        v.testHooks.frameRendered = [this]
+        {
+            auto pixels = NuvexTest::readBoundFrameBuffer (viewWidth, viewHeight);
+            const juce::ScopedLock sl (pixelLock);
+            lastFrame = std::move (pixels);
+            ++frames;
+        };
+
+        v.viewScale = 0.4f;
+        v.frameCentre = { 400.0f, 400.0f };
+        v.frameSize = 506.84f;
+        v.frameRotation = juce::MathConstants<float>::pi / 4.0f;
+        v.frameValid = true;
+        v.showContours = false;
+        v.showPoints = false;
+        v.shelfOn = false;
+        v.scopeMode = 2;
+        v.layoutKnobs (0.4f);
+
+        window.setSize (viewWidth, viewHeight);
+        window.addChildComponent (v);
+        v.setBounds (window.getLocalBounds());
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+    }
+
+    ~FrameRig()
+    {
+        view.reset();
+        debugErrors.expectNone ("while the context closed");
+        window.removeFromDesktop();
+    }
+
+    bool show()
+    {
+        view->setVisible (true);
+        return waitForContext (1);
+    }
+
+    bool waitForContext (int count)
+    {
+        return NuvexTest::pumpMessagesUntil ([this, count]
+                                             { return contexts.load() >= count; },
+                                             10000);
+    }
+
+    /** Asks for a frame and waits for its read-back. */
+    NuvexTest::GLPixels frame (const juce::String& screenshotName = {})
+    {
+        const auto before = frames.load();
+        view->openGLContext.triggerRepaint();
+        const auto drawn = NuvexTest::pumpMessagesUntil ([this, before]
+                                                         { return frames.load() > before; },
+                                                         10000);
+        EXPECT_TRUE (drawn) << "no frame came";
+        debugErrors.expectNone ("while drawing " + screenshotName);
+
+        NuvexTest::GLPixels pixels;
+        {
+            const juce::ScopedLock sl (pixelLock);
+            pixels = lastFrame;
+        }
+        if (screenshotName.isNotEmpty())
+            NuvexTest::writeScreenshot (pixels, "GridViewFrames_" + screenshotName);
+        return pixels;
+    }
+
+    juce::Point<int> framePixel (juce::Point<float> unitPoint) const
+    {
+        return GridView::framePoint (view->getFrame(), unitPoint).roundToInt();
+    }
+
+    juce::Component window;
+    NuvexTest::GLDebugErrors debugErrors;
+    std::atomic<bool> debugOutput { false };
+    std::unique_ptr<NanoVGVectorScopeComponent> view = std::make_unique<NanoVGVectorScopeComponent>();
+    std::atomic<int> contexts { 0 };
+    std::atomic<int> frames { 0 };
+    juce::CriticalSection pixelLock;
+    NuvexTest::GLPixels lastFrame;
+};
+
+Rgb rgbAt (const NuvexTest::GLPixels& pixels, juce::Point<int> p)
+{
+    const auto c = pixels.at (p.x, p.y);
+    return { c[0], c[1], c[2] };
+}
+
+void expectColour (const NuvexTest::GLPixels& pixels, juce::Point<int> p, Rgb expected, const std::string& what)
+{
+    const auto actual = rgbAt (pixels, p);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR (actual[i], expected[i], tolerance) << what << " at " << p.x << ", " << p.y << ", channel " << i;
+}
+
+int litPixels (const NuvexTest::GLPixels& pixels)
+{
+    int count = 0;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            const auto c = pixels.at (x, y);
+            if (c[0] + c[1] + c[2] > 0.05f)
+                ++count;
+        }
+    return count;
+}
+
+/** A PNG of the given picture, as the embedded resources are stored. */
+juce::MemoryBlock pngOf (const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+
+/** A knob strip of 101 opaque frames of 10 x 10 pixels, 11 a row, all in one colour. */
+juce::MemoryBlock solidStrip (juce::Colour colour)
+{
+    juce::Image strip (juce::Image::ARGB, 110, 100, true);
+    juce::Graphics g (strip);
+    g.setColour (colour);
+    for (int frame = 0; frame < 101; ++frame)
+        g.fillRect ((frame % 11) * 10, (frame / 11) * 10, 10, 10);
+    return pngOf (strip);
+}
+
+juce::Point<int> centreOf (juce::Rectangle<float> r)
+{
+    return r.getCentre().roundToInt();
+}
+} // namespace
+
+TEST (GridViewFrames, EnabledNodeIsDrawnAtItsCentreAndDisabledOneIsNot)
+{
+    FrameRig rig;
+    auto& v = *rig.view;
+    v.showGroupNodes = true;
+    v.showPoints = true;
+    v.groups[0] = { true, 0.25f, 0.25f, juce::Colours::red, 0.0f }; // no glow: the node alone
+    v.groups[1] = { false, 0.75f, 0.75f, juce::Colours::lime, 1.0f };
+    v.groupPositions = { { { 0.25f, 0.25f }, { 0.75f, 0.75f }, {}, {} } };
+    ASSERT_TRUE (rig.show());
+    ASSERT_TRUE (rig.debugOutput.load()) << "the driver has no debug output";
+
+    const auto pixels = rig.frame ("NodeEnabledAndDisabled");
+    expectColour (pixels, rig.framePixel ({ 0.25f, 0.25f }), { 200.0f / 255.0f, 0.0f, 0.0f }, "the enabled node, alpha 200");
+    expectColour (pixels, rig.framePixel ({ 0.75f, 0.75f }), { 0.0f, 0.0f, 0.0f }, "nothing for the disabled node");
+    EXPECT_EQ (litPixels (pixels) > 0, true);
+}
+
+TEST (GridViewFrames, BlendDiamondInItsColourAtTheMirroredCursor)
+{
+    FrameRig rig;
+    auto& v = *rig.view;
+    v.showBlendPoint = true;
+    v.showPoints = true;
+    v.blendColor = juce::Colours::yellow;
+    v.blendPoint = { 0.3f, 0.6f };
+    v.modulatedBlendPoint = v.blendPoint;
+    ASSERT_TRUE (rig.show());
+
+    const auto pixels = rig.frame ("BlendDiamond");
+    const auto at = rig.framePixel (GridView::blendDiamondUnitPoint (v.blendPoint));
+    const auto c = rgbAt (pixels, at);
+    EXPECT_GT (c[0], 0.8f) << "yellow diamond over its own glow";
+    EXPECT_GT (c[1], 0.8f);
+    EXPECT_LT (c[2], 0.35f);
+    // The glow fades out: far from the cursor, inside the frame, the frame stays dark.
+    const auto far = rgbAt (pixels, rig.framePixel ({ 0.95f, 0.05f }));
+    EXPECT_LT (far[0] + far[1] + far[2], c[0] + c[1]);
+}
+
+TEST (GridViewFrames, SoloDimsTheOtherNodesToHalfAlpha)
+{
+    FrameRig rig;
+    auto& v = *rig.view;
+    v.showGroupNodes = true;
+    v.showPoints = true;
+    v.soloGroup = 2;
+    const P positions[] = { { 0.2f, 0.2f }, { 0.8f, 0.2f }, { 0.2f, 0.8f }, { 0.8f, 0.8f } };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        v.groups[i] = { true, positions[i].x, positions[i].y, juce::Colours::white, 0.0f };
+        v.groupPositions[i] = positions[i];
+    }
+    ASSERT_TRUE (rig.show());
+
+    const auto pixels = rig.frame ("SoloGroup3");
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const auto alpha = (i == 2 ? 200.0f : 100.0f) / 255.0f;
+        expectColour (pixels, rig.framePixel (positions[i]), { alpha, alpha, alpha }, "node " + std::to_string (i));
+    }
+}
+
+TEST (GridViewFrames, ScopeTraceOnlyWithAModeAndTwoSamples)
+{
+    FrameRig rig;
+    auto& v = *rig.view;
+    for (int i = 0; i < 1024; ++i)
+    {
+        const auto phase = juce::MathConstants<float>::twoPi * 4.0f * (float) i / 1024.0f;
+        v.oscilloscopeLeft[i] = 0.8f * std::sin (phase);
+        v.oscilloscopeRight[i] = 0.8f * std::cos (phase);
+        v.vectorscopeLeft[i] = v.oscilloscopeLeft[i];
+        v.vectorscopeRight[i] = 0.5f * v.oscilloscopeRight[i];
+    }
+    v.blendColor = juce::Colours::orange;
+    v.vectorscopeColor = juce::Colours::cyan;
+    // The traces take the group colours; the group itself is not drawn (nodes are off).
+    v.groups[0] = { true, 0.5f, 0.5f, juce::Colours::lime, 1.0f };
+    v.groupPositions[0] = { 0.5f, 0.5f };
+    v.syncRendererState();
+    ASSERT_TRUE (rig.show());
+
+    const struct
+    {
+        int mode, count;
+        bool drawn;
+        const char* name;
+    } cases[] = {
+        { 0, 1024, true, "Oscilloscope" },
+        { 1, 1024, true, "Vectorscope" },
+        { 2, 1024, false, "NoScopeMode" },
+        { 0, 0, false, "NoSamples" },
+        { 0, 1, false, "OneSample" },
+        { 1, 1, false, "OneVectorSample" },
+    };
+    for (const auto& c : cases)
+    {
+        v.scopeMode = c.mode;
+        v.oscilloscopeCount = c.count;
+        v.vectorscopeCount = c.count;
+        const auto pixels = rig.frame (juce::String ("Scope") + c.name);
+        if (c.drawn)
+            EXPECT_GT (litPixels (pixels), 50) << c.name;
+        else
+            EXPECT_EQ (litPixels (pixels), 0) << c.name;
+    }
+}
+
+TEST (GridViewFrames, BackgroundKnobsAndLitViewButtons)
+{
+    FrameRig rig;
+    auto& v = *rig.view;
+
+    // A background without alpha decodes as three bytes a pixel; it must still show its colour.
+    juce::Image background (juce::Image::RGB, 800, 1440, false);
+    background.clear (background.getBounds(), juce::Colour (0xff203080));
+    const auto png = pngOf (background);
+    const auto decoded = juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());
+    ASSERT_EQ (decoded.getFormat(), juce::Image::RGB);
+    v.setBackgroundImage (decoded);
+
+    const auto strip = solidStrip (juce::Colours::white);
+    ASSERT_EQ (v.addTexture (strip.getData(), strip.getSize(), 10, 10, "TL"), 0);
+    v.knobs[0].textureSlot = 0;
+    v.knobs[0].value = 0.5f;
+
+    juce::Image on (juce::Image::ARGB, 200, 200, true);
+    on.clear (on.getBounds(), juce::Colours::orange);
+    v.buttonsOnImage = on;
+    v.layoutViewButtons (220.0f, 10.0f, 90.0f, 90.0f);
+    v.scopeMode = 2;
+    v.showContours = true; // button 2 lit
+    v.showPoints = false;
+    v.shelfOn = false;
+    ASSERT_TRUE (rig.show());
+
+    auto pixels = rig.frame ("BackgroundKnobAndButtons");
+    const Rgb backgroundColour { 0x20 / 255.0f, 0x30 / 255.0f, 0x80 / 255.0f };
+    expectColour (pixels, { 160, 500 }, backgroundColour, "the background");
+    expectColour (pixels, centreOf (v.knobs[0].bounds), { 1.0f, 1.0f, 1.0f }, "knob 0's frame");
+    expectColour (pixels, centreOf (v.viewButtons[2]), { 1.0f, 0xa5 / 255.0f, 0.0f }, "the lit Contours button");
+    expectColour (pixels, centreOf (v.viewButtons[0]), backgroundColour, "the unlit Oscilloscope button");
+
+    // The recoloured route draws them straight to the screen, in the target colour.
+    v.useTargetColor = true;
+    v.targetHue = 0.0f;
+    v.targetSaturation = 1.0f;
+    pixels = rig.frame ("KnobAndButtonsInTargetColour");
+    const auto knob = rgbAt (pixels, centreOf (v.knobs[0].bounds));
+    const auto button = rgbAt (pixels, centreOf (v.viewButtons[2]));
+    EXPECT_GT (knob[0] + knob[1] + knob[2], 1.5f) << "white keeps its lightness";
+    EXPECT_GT (button[0], button[2] + 0.3f) << "orange recoloured to red";
+    expectColour (pixels, centreOf (v.viewButtons[0]), backgroundColour, "still unlit");
+}
+
+TEST (GridViewFrames, StripsAddedBeforeAndAfterTheContextBothDraw)
+{
+    FrameRig rig;
+    auto& v = *rig.view;
+    const auto red = solidStrip (juce::Colours::red);
+    const auto blue = solidStrip (juce::Colours::blue);
+    ASSERT_EQ (v.addTexture (red.getData(), red.getSize(), 10, 10, "TL"), 0);
+    v.knobs[0].textureSlot = 0;
+    ASSERT_TRUE (rig.show());
+    rig.frame();
+
+    ASSERT_EQ (v.addTexture (blue.getData(), blue.getSize(), 10, 10, "BL"), 1);
+    v.knobs[3].textureSlot = 1;
+    v.knobs[3].mirrored = true;
+    const auto pixels = rig.frame ("StripsBeforeAndAfterContext");
+    expectColour (pixels, centreOf (v.knobs[0].bounds), { 1.0f, 0.0f, 0.0f }, "strip added before");
+    expectColour (pixels, centreOf (v.knobs[3].bounds), { 0.0f, 0.0f, 1.0f }, "strip added after");
+    expectColour (pixels, centreOf (v.knobs[1].bounds), { 0.0f, 0.0f, 0.0f }, "a knob without a strip");
+}
+
+TEST (GridViewFrames, DetachAndAttachDrawTheSameFrameAgain)
+{
+    FrameRig rig;
+    auto& v = *rig.view;
+    const auto strip = solidStrip (juce::Colours::magenta);
+    v.addTexture (strip.getData(), strip.getSize(), 10, 10, "TL");
+    v.knobs[2].textureSlot = 0;
+    juce::Image background (juce::Image::ARGB, 800, 1440, false);
+    background.clear (background.getBounds(), juce::Colour (0xff304020));
+    v.setBackgroundImage (background);
+    v.showGroupNodes = true;
+    v.showBlendPoint = true;
+    v.showPoints = true;
+    v.groups[1] = { true, 0.7f, 0.3f, juce::Colours::cyan, 0.6f };
+    v.groupPositions[1] = { 0.7f, 0.3f };
+    ASSERT_TRUE (rig.show());
+    const auto before = rig.frame ("BeforeDetach");
+
+    v.openGLContext.detach();
+    rig.debugErrors.expectNone ("while the context closed");
+    EXPECT_EQ (v.textureSlots[0].textureId, 0u) << "names dropped, picture kept";
+    v.openGLContext.attachTo (v);
+    ASSERT_TRUE (rig.waitForContext (2));
+    const auto after = rig.frame ("AfterAttach");
+
+    ASSERT_EQ (after.rgba.size(), before.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < before.rgba.size(); ++i)
+        if (std::abs ((int) before.rgba[i] - (int) after.rgba[i]) > 2)
+            ++differing;
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (litPixels (after), viewWidth * viewHeight / 2) << "the background came back";
+}
+
+TEST (GridViewFrames, GroupButtonsTakeTheirGroupsColoursAndTheLabelShows)
+{
+    FrameRig rig;
+    auto& v = *rig.view;
+    juce::Image on (juce::Image::ARGB, 200, 200, true);
+    on.clear (on.getBounds(), juce::Colours::orange);
+    juce::Image half (juce::Image::ARGB, 200, 200, true);
+    half.clear (half.getBounds(), juce::Colour (0xff808080));
+    v.buttonsOnImage = on;
+    v.buttonsHalfImage = half;
+    v.layoutGroupButtons (200.0f, 10.0f, 110.0f, 110.0f);
+    v.groups[0] = { true, 0.5f, 0.5f, juce::Colour::fromHSV (1.0f / 3.0f, 1.0f, 1.0f, 1.0f), 1.0f };
+    v.groups[1] = { false, 0.5f, 0.5f, juce::Colours::red, 1.0f };
+    v.groups[2] = { true, 0.5f, 0.5f, juce::Colours::blue, 1.0f };
+    v.shownGroup = 0;
+    v.labelVisible = true;
+    v.labelText = "Group 1 | Shift: Solo";
+    v.labelAnchor = { 40.0f, 300.0f };
+    ASSERT_TRUE (rig.show());
+
+    const auto pixels = rig.frame ("GroupButtonsAndLabel");
+    const auto shown = rgbAt (pixels, centreOf (v.groupButtons[0]));
+    EXPECT_GT (shown[1], 0.8f) << "the shown group lit (ON picture) in its green";
+    EXPECT_LT (shown[0] + shown[2], 0.3f);
+    const auto disabled = rgbAt (pixels, centreOf (v.groupButtons[1]));
+    EXPECT_GT (disabled[0], disabled[1] + 0.05f) << "a disabled group keeps a dull red";
+    EXPECT_LT (disabled[0], shown[1] * 0.6f) << "dimmed";
+    const auto other = rgbAt (pixels, centreOf (v.groupButtons[2]));
+    EXPECT_GT (other[2], other[0] + 0.3f) << "an enabled group in its blue (HALF picture)";
+
+    // The label box is 0xff1a1a1a with white text in it.
+    expectColour (pixels, { 43, 300 }, { 0x1a / 255.0f, 0x1a / 255.0f, 0x1a / 255.0f }, "the label box");
+    int textPixels = 0;
+    for (int y = 290; y < 310; ++y)
+        for (int x = 45; x < 200; ++x)
+            if (pixels.at (x, y)[0] > 0.7f)
+                ++textPixels;
+    EXPECT_GT (textPixels, 30) << "the text is drawn";
+}

@@ -1,0 +1,588 @@
+#include "editor/EditorLayout.h"
+#include "editor/TabManager.h"
+#include "editor/support/EditorRig.h"
+#include "editor/support/FakeEditorServices.h"
+#include "editor/support/MessagePump.h"
+#include "editor/support/ScopedUiScale.h"
+#include "editor/support/Screenshots.h"
+#include "editor/support/SyntheticMouse.h"
+#include "modulation/ModulationMatrix.h"
+#include "modulation/NoiseModulator.h"
+#include "modulation/WaveModulator.h"
+#include "panels/ModulationContent.h"
+#include "panels/support/GroupPageRig.h"
+#include "processor/NuvexAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace ModulatorType = Modulation::ModulatorType;
+
+namespace
+{
+/** The MOD page in a window of its own, with a real processor and the editor's services faked:
+    for the page's own arithmetic and wiring. */
+class PageRig
+{
+public:
+    explicit PageRig (int width = 800, int height = 500)
+        : uiScale ((float) width / 800.0f)
+    {
+        page = std::make_unique<Nuvex::ModulationContent> (&services, processorObject);
+        window.setSize (width, height);
+        window.addChildComponent (*page);
+        page->setBounds (window.getLocalBounds());
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+    }
+
+    ~PageRig()
+    {
+        window.removeFromDesktop();
+        page.reset();
+    }
+
+    void showModPage() { page->setVisible (true); }
+
+    Nuvex::ModulationContent& modPage() { return *page; }
+    NuvexAudioProcessor& processor() { return processorObject; }
+    ModulationMatrix& matrix() { return processorObject.modulationMatrix; }
+
+private:
+    NuvexAudioProcessor processorObject;
+    NuvexTest::FakeEditorServices services;
+    NuvexTest::ScopedUiScale uiScale;
+    juce::Component window;
+    std::unique_ptr<Nuvex::ModulationContent> page;
+};
+
+/** The MOD page inside a real editor on the desktop, reached through the tab model as the tab
+    bar reaches it; GLOBAL stands for "another page". */
+class EditorPageRig
+{
+public:
+    explicit EditorPageRig (int layoutMode = EditorLayout::tall)
+        : rig (layoutMode) {}
+
+    void showModPage() { rig.showTab (TabManager::modTab); }
+    void showAnotherPage() { rig.showTab (TabManager::globalTab); }
+
+    Nuvex::ModulationContent& modPage() { return rig.shelf().modulationContent; }
+    NuvexAudioProcessor& processor() { return rig.processor(); }
+    ModulationMatrix& matrix() { return rig.processor().modulationMatrix; }
+
+    NuvexTest::EditorRig rig;
+};
+
+/** Where a child placed by translation sits in its parent. */
+juce::Rectangle<int> placed (const juce::Component& child) { return child.getBoundsInParent(); }
+
+std::vector<int> listedIds (const ModulationUI::ModulatorListComponent& list)
+{
+    std::vector<int> ids;
+    for (const auto& item : list.getItems())
+        ids.push_back (item.id);
+    return ids;
+}
+
+std::vector<juce::String> targetRowParameters (const ModulationUI::TargetListComponent& list)
+{
+    std::vector<juce::String> ids;
+    for (auto* row : list.getRows())
+        ids.push_back (row->source.parameterId);
+    return ids;
+}
+
+/** Two ticks of the page's check, and a little more for a loaded machine. */
+void waitForTwoTicks() { NuvexTest::pumpMessages (3 * Nuvex::ModulationContent::engineCheckIntervalMs); }
+} // namespace
+
+//==============================================================================
+TEST (ModulationPageTest, Layout)
+{
+    struct Case
+    {
+        int width, height;
+        float scale;
+        juce::Rectangle<int> modulators, targets, graph, panel;
+    };
+    // H = height / scale - 12 = 488 in both: viewports at y 50 with H - 50, graph 0.3 H - 9 high,
+    // panel from 0.3 H; every edge rounded on its own.
+    const Case cases[] = {
+        { 800, 500, 1.0f, { 45, 50, 178, 438 }, { 223, 50, 177, 438 }, { 405, 4, 346, 137 }, { 400, 146, 355, 342 } },
+        { 400, 250, 0.5f, { 23, 25, 88, 219 }, { 111, 25, 89, 219 }, { 203, 2, 173, 69 }, { 200, 73, 178, 171 } },
+    };
+
+    PageRig rig (800, 500);
+    const auto lfo = rig.matrix().addModulator (ModulatorType::wave);
+    rig.matrix().addTarget (lfo, "group1FoldAmount", 0.5f);
+    rig.showModPage();
+    auto& page = rig.modPage();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale);
+        NuvexTest::ScopedUiScale scale (c.scale);
+        page.setSize (c.width, c.height);
+
+        EXPECT_EQ (placed (page.modulatorViewport), c.modulators);
+        EXPECT_EQ (placed (page.targetViewport), c.targets);
+        EXPECT_EQ (placed (page.graph), c.graph);
+        EXPECT_EQ (placed (page.parameterList), c.panel);
+        EXPECT_EQ (page.modulatorList.getWidth(), c.modulators.getWidth());
+        EXPECT_EQ (page.targetList.getWidth(), c.targets.getWidth());
+
+        // Every column and look-and-feel took the new scale, and laid itself out with it.
+        EXPECT_EQ (page.lookAndFeel->scale, c.scale);
+        EXPECT_EQ (page.modulatorList.scale, c.scale);
+        EXPECT_EQ (page.modulatorList.lookAndFeel->scale, c.scale);
+        EXPECT_EQ (page.targetList.scale, c.scale);
+        EXPECT_EQ (page.targetList.lookAndFeel->scale, c.scale);
+        EXPECT_EQ (page.graph.scale, c.scale);
+        EXPECT_EQ (page.graph.dropdownLookAndFeel->scale, c.scale);
+        EXPECT_EQ (page.parameterList.scale, c.scale);
+        EXPECT_EQ (page.parameterList.getControlLookAndFeel().scale, c.scale);
+
+        const auto side = (int) (27.0f * c.scale);
+        EXPECT_EQ (page.graph.windowSelector->getBounds().getWidth(), side) << "the graph's drop-down follows the scale";
+        ASSERT_EQ (page.modulatorList.getItems().size(), 1u);
+        EXPECT_EQ (page.modulatorList.getItems()[0].rowBounds.getHeight(), (int) std::floor ((5.0f + 38.0f) * c.scale + 0.5f) - (int) std::floor (5.0f * c.scale + 0.5f));
+        ASSERT_GT (page.parameterList.getNumRows(), 0);
+        EXPECT_FLOAT_EQ (page.parameterList.getRowLabel (0)->getFont().getHeight(), 18.0f * c.scale);
+        ASSERT_EQ (page.targetList.getRows().size(), 1);
+        EXPECT_FLOAT_EQ (page.targetList.getRows()[0]->nameLabel.getFont().getHeight(), 18.0f * c.scale);
+
+        NuvexTest::writeScreenshot (NuvexTest::snapshotOf (page), "ModulationPageTest_Layout_" + juce::String (c.width) + "x" + juce::String (c.height));
+    }
+
+    // A page without width or height is not laid out: the columns keep their places.
+    NuvexTest::ScopedUiScale scale (0.5f);
+    const auto modulatorsBefore = placed (page.modulatorViewport);
+    const auto panelBefore = placed (page.parameterList);
+    for (const auto& size : { juce::Point<int> (0, 250), juce::Point<int> (400, 0) })
+    {
+        SCOPED_TRACE (size.toString());
+        page.setSize (size.x, size.y);
+        EXPECT_EQ (placed (page.modulatorViewport), modulatorsBefore);
+        EXPECT_EQ (placed (page.parameterList), panelBefore);
+        EXPECT_EQ (page.modulatorList.scale, 0.5f);
+        // Painting a page of no area draws nothing and does not fail.
+        juce::Image image (juce::Image::ARGB, 10, 10, true);
+        juce::Graphics g (image);
+        page.paint (g);
+    }
+}
+
+//==============================================================================
+TEST (ModulationPageTest, Selection)
+{
+    PageRig rig;
+    const auto first = rig.matrix().addModulator (ModulatorType::wave);
+    const auto second = rig.matrix().addModulator (ModulatorType::noise);
+    rig.matrix().addTarget (first, "group1FoldAmount", 0.5f);
+    rig.matrix().addTarget (second, "group2Bias", -0.25f);
+    rig.matrix().addTarget (second, "masterMix", 0.75f);
+    rig.showModPage();
+    auto& page = rig.modPage();
+
+    // The list selects its first row when it is laid out; the page hands that to every column.
+    ASSERT_EQ (page.modulatorList.getSelectedModulatorId(), first);
+    EXPECT_EQ (page.parameterList.selectedModulatorId, first);
+    EXPECT_EQ (page.graph.selectedModulatorId, first);
+    EXPECT_EQ (page.targetList.selectedModulatorId, first);
+
+    const juce::Component::SafePointer<juce::Component> firstControl (page.parameterList.getRowControl (0));
+    const juce::Component::SafePointer<juce::Component> firstTargetSlider (&page.targetList.getRows()[0]->depthSlider);
+    ASSERT_NE (firstControl, nullptr);
+    ASSERT_NE (firstTargetSlider, nullptr);
+
+    // The same id again: the rows stay the very same components.
+    page.modulatorSelected (first);
+    page.modulatorSelected (first);
+    EXPECT_EQ (firstControl.getComponent(), page.parameterList.getRowControl (0));
+    EXPECT_EQ (firstTargetSlider.getComponent(), &page.targetList.getRows()[0]->depthSlider);
+
+    // Another id through a click on its row: panel and targets are those of the noise source.
+    const auto& secondRow = page.modulatorList.getItems()[1];
+    NuvexTest::pressAt (page.modulatorList, secondRow.rowBounds.getCentre().toFloat() - juce::Point<float> (30.0f, 0.0f));
+    EXPECT_EQ (page.parameterList.selectedModulatorId, second);
+    EXPECT_EQ (page.graph.selectedModulatorId, second);
+    EXPECT_EQ (page.targetList.selectedModulatorId, second);
+    EXPECT_EQ (firstControl, nullptr) << "the panel was rebuilt";
+    EXPECT_EQ (firstTargetSlider, nullptr) << "the target rows were rebuilt";
+    EXPECT_GE (page.parameterList.findRow ("Noise Type"), 0);
+    EXPECT_EQ (targetRowParameters (page.targetList), (std::vector<juce::String> { "group2Bias", "masterMix" }));
+
+    // Nothing selected empties the panel and the targets.
+    page.modulatorSelected (-1);
+    EXPECT_EQ (page.parameterList.getNumRows(), 0);
+    EXPECT_TRUE (page.targetList.getRows().isEmpty());
+    EXPECT_EQ (page.graph.selectedModulatorId, -1);
+}
+
+// "Copy Target" in the target list fills the modulator list's target clipboard.
+TEST (ModulationPageTest, CopiedTargetReachesTheModulatorList)
+{
+    PageRig rig;
+    const auto lfo = rig.matrix().addModulator (ModulatorType::wave);
+    const auto other = rig.matrix().addModulator (ModulatorType::wave);
+    rig.matrix().addTarget (lfo, "group3Pan", 0.4f);
+    rig.showModPage();
+    auto& page = rig.modPage();
+
+    std::vector<ModulationUI::TargetListComponent::MenuRequest> menus;
+    page.targetList.setMenuPresenter ([&menus] (ModulationUI::TargetListComponent::MenuRequest request)
+                                      { menus.push_back (std::move (request)); });
+    ASSERT_EQ (page.targetList.getRows().size(), 1);
+    EXPECT_FALSE (page.modulatorList.hasCopiedTargetData());
+
+    NuvexTest::pressAt (page.targetList, page.targetList.getRows()[0]->rowBounds.getCentre().toFloat(), NuvexTest::rightButton());
+    ASSERT_EQ (menus.size(), 1u);
+    menus.back().onResult (ModulationUI::TargetListComponent::copyTargetItem);
+    EXPECT_TRUE (page.modulatorList.hasCopiedTargetData());
+
+    page.modulatorList.pasteTargets (other);
+    const auto pasted = rig.matrix().getTargets (other);
+    ASSERT_EQ (pasted.size(), 1u);
+    EXPECT_EQ (pasted[0].parameterId, "group3Pan");
+    EXPECT_FLOAT_EQ (pasted[0].depth, 0.4f);
+}
+
+//==============================================================================
+TEST (ModulationPageTest, DeferredColour)
+{
+    EditorPageRig rig;
+    rig.matrix().addModulator (ModulatorType::wave);
+    rig.showModPage();
+    auto& page = rig.modPage();
+    auto& colours = rig.processor().colorManager;
+
+    const auto accents = [&page]
+    {
+        return std::vector<juce::Colour> { page.modulatorList.accentColour,
+                                           page.modulatorList.lookAndFeel->accentColour,
+                                           page.parameterList.getAccentColour(),
+                                           page.graph.accentColour,
+                                           page.targetList.accentColour,
+                                           page.lookAndFeel->accentColour };
+    };
+    const auto all = [] (juce::Colour colour)
+    { return std::vector<juce::Colour> (6, colour); };
+
+    const auto first = colours.getGlobalColor();
+    ASSERT_EQ (accents(), all (first));
+
+    // GLOBAL shows; the hue moves as its slider or the host would move it: the change waits.
+    rig.showAnotherPage();
+    NuvexTest::setParameter (rig.processor(), "globalHue", 30.0f);
+    rig.rig.pump (60);
+    const auto second = colours.getGlobalColor();
+    ASSERT_NE (second, first);
+    EXPECT_EQ (accents(), all (first));
+    EXPECT_TRUE (page.pendingColourChange);
+
+    // MOD shows: every column and the page's own look take it at once.
+    rig.showModPage();
+    EXPECT_EQ (accents(), all (second));
+    EXPECT_FALSE (page.pendingColourChange);
+
+    // While MOD shows, a change arrives with the editor's next tick.
+    NuvexTest::setParameter (rig.processor(), "globalHue", 300.0f);
+    rig.rig.pump (60);
+    EXPECT_NE (colours.getGlobalColor(), second);
+    EXPECT_EQ (accents(), all (colours.getGlobalColor()));
+}
+
+//==============================================================================
+// A host restores a state on its own thread while MOD shows with an LFO selected.
+TEST (ModulationPageTest, EngineReplacedWhileShown)
+{
+    struct Case
+    {
+        const char* name;
+        int idsUsedBefore; // in the saved engine, so its ids start here
+    };
+    // With ids kept, the LFO's id 0 now names the noise source: the selection stays and only
+    // the sources tell the change. Otherwise the selection itself has to move.
+    const Case cases[] = { { "same ids", 0 }, { "other ids", 2 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        NuvexAudioProcessor saved;
+        auto& savedMatrix = saved.modulationMatrix;
+        for (int i = 0; i < c.idsUsedBefore; ++i)
+            savedMatrix.removeModulator (savedMatrix.addModulator (ModulatorType::wave));
+        const auto noise = savedMatrix.addModulator (ModulatorType::noise);
+        const auto adsr = savedMatrix.addModulator (ModulatorType::adhsr);
+        savedMatrix.addTarget (noise, "group2Bias", 0.25f);
+        savedMatrix.addTarget (noise, "masterMix", -0.5f);
+        savedMatrix.addTarget (adsr, "group3Pan", 0.3f);
+        juce::MemoryBlock state;
+        saved.getStateInformation (state);
+
+        EditorPageRig rig;
+        const auto lfo = rig.matrix().addModulator (ModulatorType::wave);
+        rig.matrix().addTarget (lfo, "group1FoldAmount", 0.5f);
+        rig.showModPage();
+        auto& page = rig.modPage();
+        ASSERT_EQ (page.parameterList.selectedModulatorId, lfo);
+
+        std::atomic<bool> restored { false };
+        std::thread host ([&]
+                          {
+                              rig.processor().setStateInformation (state.getData(), (int) state.getSize());
+                              restored = true; });
+        NuvexTest::pumpMessagesUntil ([&]
+                                      { return restored.load(); },
+                                      5000);
+        host.join();
+        waitForTwoTicks();
+
+        EXPECT_EQ (listedIds (page.modulatorList), (std::vector<int> { noise, adsr }));
+        EXPECT_EQ (page.modulatorList.getSelectedModulatorId(), noise);
+        EXPECT_EQ (page.parameterList.selectedModulatorId, noise);
+        EXPECT_EQ (page.graph.selectedModulatorId, noise);
+        EXPECT_EQ (targetRowParameters (page.targetList), (std::vector<juce::String> { "group2Bias", "masterMix" }));
+
+        // The panel's rows are the noise source's, and an edit lands in that source.
+        const auto rateRow = page.parameterList.findRow ("Rate");
+        ASSERT_GE (page.parameterList.findRow ("Noise Type"), 0);
+        ASSERT_GE (rateRow, 0);
+        auto* rate = dynamic_cast<juce::Slider*> (page.parameterList.getRowControl (rateRow));
+        ASSERT_NE (rate, nullptr);
+        rate->setValue (7.0, juce::sendNotificationSync);
+        const auto source = std::dynamic_pointer_cast<Modulation::NoiseModulator> (rig.matrix().getModulator (noise));
+        ASSERT_NE (source, nullptr);
+        EXPECT_FLOAT_EQ (source->rateHz.load(), 7.0f);
+
+        // Nothing changed since: the next ticks rebuild nothing.
+        const juce::Component::SafePointer<juce::Component> control (rate);
+        waitForTwoTicks();
+        EXPECT_EQ (control.getComponent(), rate);
+    }
+}
+
+//==============================================================================
+// Targets added while the target column was not rebuilt appear when MOD is shown again.
+TEST (ModulationPageTest, PastedElsewhere)
+{
+    enum class Path
+    {
+        sliderMenuWhileHidden,
+        pastedInTheListWhileShown
+    };
+    for (const auto path : { Path::sliderMenuWhileHidden, Path::pastedInTheListWhileShown })
+    {
+        SCOPED_TRACE ((int) path);
+        EditorPageRig rig;
+        const auto lfo = rig.matrix().addModulator (ModulatorType::wave);
+        const auto donor = rig.matrix().addModulator (ModulatorType::wave);
+        rig.matrix().addTarget (donor, "group4_gain", 0.2f);
+        rig.showModPage();
+        auto& page = rig.modPage();
+        ASSERT_EQ (page.targetList.selectedModulatorId, lfo);
+        ASSERT_TRUE (page.targetList.getRows().isEmpty());
+
+        if (path == Path::sliderMenuWhileHidden)
+        {
+            rig.showAnotherPage();
+            rig.matrix().addTarget (lfo, "group4_gain", 0.2f); // what a slider's modulation menu does
+        }
+        else
+        {
+            page.modulatorList.copyTargets (donor);
+            page.modulatorList.pasteTargets (lfo);
+            rig.showAnotherPage();
+        }
+
+        rig.showModPage();
+        EXPECT_EQ (targetRowParameters (page.targetList), (std::vector<juce::String> { "group4_gain" }));
+    }
+}
+
+//==============================================================================
+// A new user adds an LFO, routes it to a group parameter, sets the depth and sees it move.
+TEST (ModulationPageTest, NewUserRoutesAnLfoAndSeesItsGraphMove)
+{
+    EditorPageRig rig;
+    auto& page = rig.modPage();
+    std::vector<ModulationUI::ModulatorListComponent::MenuRequest> menus;
+    const auto catchMenus = [&menus] (ModulationUI::ModulatorListComponent::MenuRequest request)
+    { menus.push_back (std::move (request)); };
+    page.modulatorList.setMenuPresenter (catchMenus);
+    page.targetList.setMenuPresenter (catchMenus);
+    rig.showModPage();
+    ASSERT_TRUE (page.modulatorList.getItems().empty());
+
+    // "+" in the modulator column, then "LFO".
+    NuvexTest::pressAt (page.modulatorList, page.modulatorList.getAddButtonBounds().getCentre().toFloat());
+    ASSERT_EQ (menus.size(), 1u);
+    menus.back().onResult (ModulatorType::wave + 1);
+    ASSERT_EQ (page.modulatorList.getItems().size(), 1u);
+    const auto lfo = page.modulatorList.getItems()[0].id;
+    EXPECT_EQ (page.targetList.selectedModulatorId, lfo);
+    EXPECT_GE (page.parameterList.findRow ("Waveform"), 0) << "the LFO's settings show";
+
+    // "+" in the target column, then group 1's fold amount.
+    NuvexTest::pressAt (page.targetList, page.targetList.getAddButtonBounds().getCentre().toFloat());
+    ASSERT_EQ (menus.size(), 2u);
+    const auto item = page.targetList.getMenuParameterIds().indexOf ("group1FoldAmount") + 1;
+    ASSERT_GT (item, 0);
+    menus.back().onResult (item);
+    ASSERT_EQ (page.targetList.getRows().size(), 1);
+
+    // The depth bar to 80 %.
+    page.targetList.getRows()[0]->depthSlider.setValue (80.0, juce::sendNotificationSync);
+    const auto routes = rig.matrix().getTargets (lfo);
+    ASSERT_EQ (routes.size(), 1u);
+    EXPECT_FLOAT_EQ (routes[0].depth, 0.8f);
+
+    // Audio runs; the graph shows the LFO's output moving and the parameter follows it.
+    auto& processor = rig.processor(); // prepared by the rig, as a host prepares it
+    // The side-chain's channels come after the main ones.
+    juce::AudioBuffer<float> buffer (juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    const auto run = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (ch, i, 0.25f * std::sin ((float) i * 0.05f));
+            processor.processBlock (buffer, midi);
+        }
+    };
+
+    std::vector<juce::Image> frames;
+    std::vector<float> offsets;
+    for (int step = 0; step < 3; ++step)
+    {
+        run (20);
+        NuvexTest::pumpMessages (20);
+        frames.push_back (NuvexTest::snapshotOf (page.graph));
+        offsets.push_back (rig.matrix().getModulationOffset ("group1FoldAmount"));
+    }
+    rig.rig.screenshot ("ModulationPageTest_NewUserRoutesAnLfo");
+
+    const auto differs = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE (differs (frames[0], frames[1]));
+    EXPECT_TRUE (differs (frames[1], frames[2]));
+    EXPECT_TRUE (offsets[0] != offsets[1] || offsets[1] != offsets[2]) << "the routed parameter moves";
+}
+
+//==============================================================================
+// A host restores states over and over on its own thread while MOD shows and its check runs;
+// once the host stops, the columns show the engine as it was left.
+TEST (ModulationPageTest, ThreadedRestoresWhileShown)
+{
+    const auto stateWith = [] (std::initializer_list<int> types)
+    {
+        NuvexAudioProcessor saved;
+        for (const auto type : types)
+        {
+            const auto id = saved.modulationMatrix.addModulator (type);
+            saved.modulationMatrix.addTarget (id, "group1Bias", 0.1f * (float) (id + 1));
+        }
+        juce::MemoryBlock block;
+        saved.getStateInformation (block);
+        return block;
+    };
+    const juce::MemoryBlock states[] = { stateWith ({ ModulatorType::wave, ModulatorType::noise }),
+                                         stateWith ({ ModulatorType::adhsr }),
+                                         stateWith ({ ModulatorType::noise, ModulatorType::wave, ModulatorType::envelope }) };
+    constexpr int restores = 30; // the last one is the third state
+
+    // The page in a plain window: the editor's GL stack is not built for the thread checker.
+    PageRig rig;
+    rig.matrix().addModulator (ModulatorType::wave);
+    rig.showModPage();
+    auto& page = rig.modPage();
+
+    std::atomic<bool> finished { false };
+    std::thread host ([&]
+                      {
+                          for (int i = 0; i < restores; ++i)
+                          {
+                              const auto& state = states[i % 3];
+                              rig.processor().setStateInformation (state.getData(), (int) state.getSize());
+                              juce::Thread::sleep (3);
+                          }
+                          finished = true; });
+    NuvexTest::pumpMessagesUntil ([&]
+                                  { return finished.load(); },
+                                  60000);
+    host.join();
+    waitForTwoTicks();
+
+    const auto ids = rig.matrix().getModulatorIds();
+    ASSERT_EQ (ids.size(), 3u);
+    EXPECT_EQ (listedIds (page.modulatorList), ids);
+    EXPECT_EQ (page.modulatorList.getSelectedModulatorId(), ids.front());
+    EXPECT_EQ (page.parameterList.selectedModulatorId, ids.front());
+    EXPECT_EQ (page.targetList.selectedModulatorId, ids.front());
+    EXPECT_GE (page.parameterList.findRow ("Noise Type"), 0) << "the panel shows the noise source";
+    ASSERT_EQ (page.targetList.getRows().size(), 1);
+    EXPECT_EQ (page.targetList.getRows()[0]->source.parameterId, "group1Bias");
+    EXPECT_NEAR (page.targetList.getRows()[0]->depthSlider.getValue(), 10.0, 0.01);
+}
+
+//==============================================================================
+// The MOD page in each layout of the editor. The square editor has no shelf: the page does not
+// show there, and builds its columns when the layout brings the shelf back.
+TEST (ModulationPageTest, ScreenshotPerLayout)
+{
+    struct Case
+    {
+        int mode;
+        const char* name;
+        bool pageShows;
+    };
+    const Case cases[] = { { EditorLayout::square, "square", false }, { EditorLayout::tall, "tall", true }, { EditorLayout::wide, "wide", true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorPageRig rig (c.mode);
+        const auto lfo = rig.matrix().addModulator (ModulatorType::wave);
+        const auto noise = rig.matrix().addModulator (ModulatorType::noise);
+        rig.matrix().addTarget (lfo, "group1FoldAmount", 0.6f);
+        rig.matrix().addTarget (lfo, "group2Pan", 0.35f);
+        rig.matrix().addTarget (noise, "masterMix", 0.2f);
+        rig.showModPage();
+        rig.rig.pump (40);
+        rig.rig.screenshot (juce::String ("ModulationPageTest_") + c.name);
+        auto& page = rig.modPage();
+
+        EXPECT_EQ (page.isShowing(), c.pageShows);
+        if (! c.pageShows)
+        {
+            rig.rig.editor().cycleLayoutMode(); // square -> tall
+            rig.rig.pump (40);
+            ASSERT_TRUE (page.isShowing());
+        }
+
+        const auto s = (float) page.getWidth() / 800.0f;
+        EXPECT_EQ (page.getBounds(), rig.rig.shelf().getLocalBounds());
+        EXPECT_FLOAT_EQ (page.modulatorList.scale, s);
+        EXPECT_FLOAT_EQ (page.targetList.scale, s);
+        EXPECT_FLOAT_EQ (page.graph.scale, s);
+        EXPECT_FLOAT_EQ (page.parameterList.scale, s);
+        EXPECT_TRUE (page.getLocalBounds().contains (placed (page.parameterList)));
+        EXPECT_EQ (listedIds (page.modulatorList), (std::vector<int> { lfo, noise }));
+        EXPECT_EQ (page.parameterList.selectedModulatorId, lfo);
+        EXPECT_EQ (targetRowParameters (page.targetList), (std::vector<juce::String> { "group1FoldAmount", "group2Pan" }));
+    }
+}

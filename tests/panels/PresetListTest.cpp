@@ -1,0 +1,353 @@
+#include "editor/TabManager.h"
+#include "editor/support/EditorRig.h"
+#include "editor/support/SyntheticMouse.h"
+#include "panels/support/PresetBrowserRig.h"
+#include "presets/PresetInputLimits.h"
+
+namespace
+{
+using NuvexTest::PresetBrowserTestBase;
+
+class PresetListTest : public PresetBrowserTestBase
+{
+protected:
+    static juce::StringArray shownNames (SimplePresetTabs::PresetListContent& list)
+    {
+        juce::StringArray names;
+        for (const auto& path : list.getShownPresetFiles())
+            names.add (juce::File (path).getFileNameWithoutExtension());
+        return names;
+    }
+
+    static void search (SimplePresetTabs::PresetListContent& list, const juce::String& text)
+    {
+        list.getSearchBox().setText (text, true);
+        NuvexTest::pumpMessages (30); // the filter runs from the text editor's change message
+    }
+
+    static int rowOf (SimplePresetTabs::PresetListContent& list, const juce::File& file)
+    {
+        const auto& shown = list.getShownPresetFiles();
+        for (int row = 0; row < shown.size(); ++row)
+            if (juce::File (shown[row]) == file)
+                return row;
+        return -1;
+    }
+
+    static void rightClickRow (SimplePresetTabs::PresetListContent& list, int row)
+    {
+        auto& box = list.getListBox();
+        box.selectRow (row); // the list box selects a right-clicked row before telling the model
+        const auto event = NuvexTest::pressEventAt (box, { 20.0f, 20.0f + 40.0f * (float) row }, NuvexTest::rightButton());
+        list.getModel().listBoxItemClicked (row, event);
+    }
+};
+
+TEST_F (PresetListTest, Filter)
+{
+    {
+        auto browser = makeBrowser();
+        EXPECT_EQ (browser->getPresetList().getEmptyListMessage(), "No presets available");
+        NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*browser), "PresetList_noPresets");
+    }
+
+    writeNamedPreset ("MyGrit");
+    writeNamedPreset ("Clean");
+    writePreset ("Warm", "{}", "Factory/Gritty"); // the folder name never matches
+    manager.invalidateFileLists();
+
+    auto browser = makeBrowser();
+    auto& list = browser->getPresetList();
+    ASSERT_EQ (list.getAllPresetFiles().size(), 3);
+
+    struct Case
+    {
+        const char* search;
+        juce::StringArray expected;
+    };
+    const Case cases[] {
+        { "GRIT", { "MyGrit" } },
+        { "grit", { "MyGrit" } },
+        { "", { "Clean", "MyGrit", "Warm" } },
+        { "nuvexgrid", {} },
+        { "Factory", {} },
+        { " clean", {} }, // not trimmed
+        { "A", { "Clean", "Warm" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.search);
+        search (list, c.search);
+        EXPECT_EQ (shownNames (list), c.expected);
+        EXPECT_EQ (list.getModel().files, list.getShownPresetFiles());
+        EXPECT_EQ (list.getEmptyListMessage(), c.expected.isEmpty() ? "No matching presets" : "");
+    }
+
+    search (list, "zzz");
+    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*browser), "PresetList_noMatchingPresets");
+
+    // A refresh shows every file again while the search box keeps its text.
+    browser->refreshPresetList();
+    EXPECT_EQ (list.getSearchBox().getText(), "zzz");
+    EXPECT_EQ (list.getShownPresetFiles().size(), 3);
+
+    search (list, {});
+    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*browser), "PresetList_allPresets");
+}
+
+TEST_F (PresetListTest, Rename)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+
+    struct Case
+    {
+        const char* name;
+        juce::String from;
+        std::string content;
+        juce::String typed;
+        juce::String alertTitle; // empty: renamed
+        juce::String alertMessage;
+        juce::String expectedFile;
+    };
+    const std::string json = R"({"name":"Old","author":"Tester"})";
+    const Case cases[] {
+        { "blank", "Lead", json, "   ", "Invalid Name", "Preset name cannot be empty.", {} },
+        { "slash", "Lead", json, "a/b", "Invalid Name", "Preset name contains invalid characters.", {} },
+        { "dotDot", "Lead", json, "..", "Invalid Name", "Preset name contains invalid characters.", {} },
+        { "existingOther", "Lead", json, "Clean", "File Exists", "A preset with that name already exists.", {} },
+        { "otherCaseExists", "Lead", json, "lead", "File Exists", "A preset with that name already exists.", {} },
+        { "caseOnly", "Clean", json, "CLEAN", {}, {}, "CLEAN" },
+        { "trimmed", "Clean", json, "  Shiny  ", {}, {}, "Shiny" },
+        { "notJson", "Raw", "not json at all \x01", "Raw2", {}, {}, "Raw2" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        presetFolder().deleteRecursively();
+        writePreset ("Lead", json);
+        writePreset ("lead", R"({"name":"lead"})");
+        writePreset ("Clean", R"({"name":"Clean"})");
+        writePreset ("Raw", "not json at all \x01");
+        manager.invalidateFileLists();
+        const auto before = [&]
+        {
+            std::map<juce::String, std::string> bytes;
+            for (const auto& file : presetFolder().findChildFiles (juce::File::findFiles, false))
+                bytes[file.getFileName()] = readBytes (file);
+            return bytes;
+        }();
+
+        auto browser = makeBrowser();
+        auto& list = browser->getPresetList();
+        const auto source = presetFolder().getChildFile (c.from + ".nuvexgrid");
+        list.getListBox().selectRow (rowOf (list, source));
+        list.renameSelectedPreset();
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getTextEditorContents ("name"), c.from);
+        const auto alertsBefore = alerts.getAlerts().size();
+        ASSERT_TRUE (confirmRename (c.typed));
+
+        if (c.alertTitle.isNotEmpty())
+        {
+            ASSERT_EQ (alerts.getAlerts().size(), alertsBefore + 1);
+            EXPECT_EQ (alerts.getAlerts().back().title, c.alertTitle);
+            EXPECT_EQ (alerts.getAlerts().back().message, c.alertMessage);
+            EXPECT_EQ (alerts.getAlerts().back().icon, juce::MessageBoxIconType::WarningIcon);
+            for (const auto& [fileName, bytes] : before)
+                EXPECT_EQ (readBytes (presetFolder().getChildFile (fileName)), bytes) << fileName;
+            continue;
+        }
+
+        EXPECT_EQ (alerts.getAlerts().size(), alertsBefore);
+        const auto target = presetFolder().getChildFile (c.expectedFile + ".nuvexgrid");
+        ASSERT_TRUE (target.existsAsFile());
+        if (target.getFullPathName() != source.getFullPathName())
+        {
+            EXPECT_FALSE (source.existsAsFile());
+        }
+        const auto oldBytes = before.at (source.getFileName());
+        if (oldBytes.front() == '{')
+        {
+            EXPECT_EQ (PresetInputLimits::parseJson (target.loadFileAsString()).getProperty ("name", {}).toString(), c.expectedFile);
+        }
+        else
+        {
+            EXPECT_EQ (readBytes (target), oldBytes);
+        }
+
+        // The renamed preset is picked and highlighted, the other "lead" untouched.
+        EXPECT_EQ (juce::File (list.getSelectedPresetFile()), target);
+        EXPECT_EQ (list.getListBox().getSelectedRow(), rowOf (list, target));
+        EXPECT_EQ (readBytes (presetFolder().getChildFile ("lead.nuvexgrid")), before.at ("lead.nuvexgrid"));
+    }
+
+    // A file removed after listing cannot be renamed.
+    auto browser = makeBrowser();
+    auto& list = browser->getPresetList();
+    const auto lead = presetFolder().getChildFile ("Lead.nuvexgrid");
+    list.getListBox().selectRow (rowOf (list, lead));
+    list.renameSelectedPreset();
+    ASSERT_TRUE (lead.deleteFile());
+    ASSERT_TRUE (confirmRename ("Lead 2"));
+    ASSERT_FALSE (alerts.getAlerts().empty());
+    EXPECT_EQ (alerts.getAlerts().back().title, "Rename Failed");
+    EXPECT_EQ (alerts.getAlerts().back().message, "Could not rename preset file.");
+    EXPECT_FALSE (presetFolder().getChildFile ("Lead 2.nuvexgrid").exists());
+
+    // Cancel does nothing.
+    const auto alertCount = alerts.getAlerts().size();
+    list.getListBox().selectRow (0);
+    list.renameSelectedPreset();
+    ASSERT_NE (openDialog(), nullptr);
+    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*openDialog()), "PresetList_renameDialog");
+    ASSERT_TRUE (finishModal (0));
+    EXPECT_EQ (alerts.getAlerts().size(), alertCount);
+}
+
+TEST_F (PresetListTest, Delete)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+    const juce::File files[] { writeNamedPreset ("Alpha"), writeNamedPreset ("Beta"), writeNamedPreset ("Gamma"), writeNamedPreset ("Delta") };
+    // listed by name: Alpha, Beta, Delta, Gamma
+
+    auto browser = makeBrowser();
+    auto& list = browser->getPresetList();
+    auto& panel = browser->getMetadataPanel();
+
+    // The Delete key removes the highlighted preset at once.
+    list.getListBox().selectRow (1);
+    list.selectRow (1);
+    EXPECT_TRUE (browser->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+    EXPECT_FALSE (files[1].exists());
+    EXPECT_EQ (list.getListBox().getSelectedRow(), 0);
+    EXPECT_EQ (panel.getNameField().getText(), "No preset selected");
+    EXPECT_EQ (list.getAllPresetFiles().size(), 3);
+    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*browser), "PresetList_afterDelete");
+
+    // Right click on row 2 (Gamma), the highlight moves, then both menus are confirmed: the
+    // right-clicked file goes, not the highlighted one.
+    rightClickRow (list, 2);
+    ASSERT_NE (topModal(), nullptr);
+    list.getListBox().selectRow (0);
+    ASSERT_TRUE (finishModal (1));
+    ASSERT_NE (topModal(), nullptr); // "Confirm Delete?"
+    ASSERT_TRUE (finishModal (1));
+    EXPECT_FALSE (files[2].exists());
+    EXPECT_TRUE (files[0].exists());
+    EXPECT_TRUE (files[3].exists());
+
+    // Dismissing either menu deletes nothing.
+    rightClickRow (list, 1);
+    ASSERT_TRUE (finishModal (0));
+    EXPECT_EQ (topModal(), nullptr);
+    rightClickRow (list, 1);
+    ASSERT_TRUE (finishModal (1));
+    ASSERT_TRUE (finishModal (0));
+    EXPECT_TRUE (files[3].exists());
+    EXPECT_TRUE (alerts.getAlerts().empty());
+
+    // A file removed after listing: "Delete Failed" with its name, the list as it was.
+    ASSERT_TRUE (files[3].deleteFile());
+    list.getListBox().selectRow (1);
+    const auto listed = list.getAllPresetFiles();
+    browser->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
+    ASSERT_EQ (alerts.getAlerts().size(), 1u);
+    EXPECT_EQ (alerts.getAlerts()[0].title, "Delete Failed");
+    EXPECT_EQ (alerts.getAlerts()[0].message, "Could not delete preset file: Delta.nuvexgrid");
+    EXPECT_EQ (list.getAllPresetFiles(), listed);
+}
+
+TEST_F (PresetListTest, ClosedBrowser)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+    const auto alpha = writeNamedPreset ("Alpha");
+    const auto beta = writeNamedPreset ("Beta");
+
+    auto browser = makeBrowser();
+    auto& list = browser->getPresetList();
+
+    // The rename dialog, then the row menu on top of it; the browser goes with both open.
+    list.getListBox().selectRow (0);
+    list.renameSelectedPreset();
+    juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog());
+    ASSERT_NE (dialog, nullptr);
+    dialog->getTextEditor ("name")->setText ("Renamed", false);
+    rightClickRow (list, 1);
+    ASSERT_NE (topModal(), dialog.getComponent());
+
+    browser.reset();
+
+    ASSERT_TRUE (finishModal (1)); // "Delete Preset"
+    if (topModal() != nullptr && topModal() != dialog.getComponent())
+    {
+        ASSERT_TRUE (finishModal (1));
+    }
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (finishModal (1)); // "Rename"
+
+    EXPECT_TRUE (alpha.existsAsFile());
+    EXPECT_TRUE (beta.existsAsFile());
+    EXPECT_FALSE (presetFolder().getChildFile ("Renamed.nuvexgrid").exists());
+    EXPECT_TRUE (alerts.getAlerts().empty());
+}
+// The editor closes (the host's window goes) with the rename dialog and a row menu open; both
+// are confirmed afterwards and do nothing.
+TEST_F (PresetListTest, ClosedEditor)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+    const auto alpha = writeNamedPreset ("Alpha");
+    const auto beta = writeNamedPreset ("Beta");
+
+    NuvexTest::EditorRig rig;
+    rig.showTab (TabManager::presetsTab);
+    auto& list = rig.shelf().presetsContent.getPresetBrowser().getPresetList();
+    ASSERT_EQ (list.getAllPresetFiles().size(), 2);
+
+    list.getListBox().selectRow (0);
+    list.renameSelectedPreset();
+    juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog());
+    ASSERT_NE (dialog, nullptr);
+    dialog->getTextEditor ("name")->setText ("Renamed", false);
+    rightClickRow (list, 1);
+    ASSERT_NE (topModal(), dialog.getComponent());
+
+    rig.closeEditor();
+
+    ASSERT_TRUE (finishModal (1)); // "Delete Preset"
+    if (topModal() != nullptr && topModal() != dialog.getComponent())
+    {
+        ASSERT_TRUE (finishModal (1));
+    }
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (finishModal (1)); // "Rename"
+
+    EXPECT_TRUE (alpha.existsAsFile());
+    EXPECT_TRUE (beta.existsAsFile());
+    EXPECT_FALSE (presetFolder().getChildFile ("Renamed.nuvexgrid").exists());
+    EXPECT_TRUE (alerts.getAlerts().empty());
+}
+} // namespace
+
+namespace
+{
+// Without a capture the failure opens a real alert window, drawn by the browser's look.
+TEST_F (PresetListTest, FailureAlertsUseThePresetLook)
+{
+    const auto alpha = writeNamedPreset ("Alpha");
+    auto browser = makeBrowser();
+    auto& list = browser->getPresetList();
+    list.getListBox().selectRow (0);
+    ASSERT_TRUE (alpha.deleteFile());
+    list.deleteSelectedPreset();
+
+    auto* alert = openDialog();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Delete Failed");
+    EXPECT_EQ (&alert->getLookAndFeel(), &browser->getPresetLookAndFeel());
+    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*alert), "PresetList_deleteFailedAlert");
+    ASSERT_TRUE (finishModal (0));
+}
+} // namespace

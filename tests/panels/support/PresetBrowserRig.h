@@ -1,0 +1,89 @@
+#pragma once
+
+#include "editor/Alerts.h"
+#include "editor/support/MessagePump.h"
+#include "editor/support/ScopedUiScale.h"
+#include "editor/support/Screenshots.h"
+#include "panels/MetadataPanel.h"
+#include "panels/PresetListContent.h"
+#include "panels/SimplePresetTabs.h"
+#include "presets/PresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace NuvexTest
+{
+/** A temporary home with a preset folder, and helpers that drive the browser's asynchronous
+    dialogs and menus the way a user would finish them. */
+class PresetBrowserTestBase : public PresetTestSupport::TemporaryHomeTest
+{
+protected:
+    juce::File writePreset (const juce::String& name, const std::string& content, const juce::String& subFolder = {})
+    {
+        auto folder = subFolder.isEmpty() ? presetFolder() : presetFolder().getChildFile (subFolder);
+        const auto file = folder.getChildFile (name + ".nuvexgrid");
+        writeFile (file, content);
+        return file;
+    }
+
+    juce::File writeNamedPreset (const juce::String& name)
+    {
+        return writePreset (name, ("{\"name\":\"" + name + "\",\"author\":\"Tester\",\"date\":\"01 Mar 2024\",\"category\":\"Warm\",\"description\":\"About " + name + "\"}").toStdString());
+    }
+
+    /** Builds the browser over the files written so far, laid out like the PRESETS page. */
+    std::unique_ptr<SimplePresetTabs> makeBrowser()
+    {
+        auto browser = std::make_unique<SimplePresetTabs> (manager, nullptr);
+        browser->horizontalMargin = 45.0f;
+        browser->setBounds (0, 0, 800, 380);
+        return browser;
+    }
+
+    /** The top modal component: an open alert window or popup menu. */
+    static juce::Component* topModal() { return juce::ModalComponentManager::getInstance()->getModalComponent (0); }
+
+    static juce::AlertWindow* openDialog() { return dynamic_cast<juce::AlertWindow*> (topModal()); }
+
+    /** Closes the top modal component with a result and lets its callback run. */
+    static bool finishModal (int result)
+    {
+        juce::Component::SafePointer<juce::Component> modal (topModal());
+        if (modal == nullptr)
+            return false;
+        modal->exitModalState (result);
+        return pumpMessagesUntil ([&]
+                                  { return modal == nullptr || ! modal->isCurrentlyModal(); },
+                                  3000)
+               && (pumpMessages (30), true);
+    }
+
+    /** Types into the open rename dialog and presses Rename. */
+    static bool confirmRename (const juce::String& typed)
+    {
+        auto* dialog = openDialog();
+        if (dialog == nullptr || dialog->getTextEditor ("name") == nullptr)
+            return false;
+        dialog->getTextEditor ("name")->setText (typed, false);
+        return finishModal (1);
+    }
+
+    static void closeAllModals()
+    {
+        while (auto* modal = topModal())
+        {
+            modal->exitModalState (0);
+            pumpMessages (20);
+        }
+    }
+
+    void TearDown() override
+    {
+        closeAllModals();
+        TemporaryHomeTest::TearDown();
+    }
+
+    ScopedUiScale uiScale { 1.0f };
+    PresetManager manager;
+};
+} // namespace NuvexTest
