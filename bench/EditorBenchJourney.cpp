@@ -74,14 +74,8 @@ private:
     std::thread thread;
 };
 
-// JUCE installs its X error handlers only for a standalone application, which it recognises by a
-// registered application factory; without them the first harmless X error ends the process.
-juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
-
 std::unique_ptr<NuvexAudioProcessorEditor> showEditor (NuvexAudioProcessor& processor, int mode)
 {
-    if (juce::JUCEApplicationBase::createInstance == nullptr)
-        juce::JUCEApplicationBase::createInstance = &createNoApplication;
     std::unique_ptr<NuvexAudioProcessorEditor> editor (dynamic_cast<NuvexAudioProcessorEditor*> (processor.createEditorIfNeeded()));
     for (int i = 0; i < 3 && editor->getLayoutMode() != mode; ++i)
         editor->cycleLayoutMode();

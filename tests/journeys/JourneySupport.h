@@ -3,6 +3,7 @@
 #include "editor/support/EditorRig.h"
 #include "editor/support/PeerInput.h"
 #include "editor/support/Screenshots.h"
+#include "editor/support/WindowCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace NuvexJourney
 constexpr bool gridViewHandlesPointer = ! std::is_same_v<decltype (&NanoVGVectorScopeComponent::mouseDown),
                                                          void (juce::Component::*) (const juce::MouseEvent&)>;
 /** The GL picture of the grid view (background, frame, nodes): set once its renderer draws them. */
-constexpr bool gridViewDrawsItsPicture = false;
+constexpr bool gridViewDrawsItsPicture = true;
 /** The GRID page's 16 ms refresh of the view's group nodes from the parameters (issue 37). */
 constexpr bool gridPageRefreshesNodes = false;
 
@@ -33,18 +34,11 @@ inline void setParameterFromHost (NuvexAudioProcessor& processor, const juce::St
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
-/** The window as the X server shows it (GL picture included), read with ImageMagick's `import`
-    and written as <screenshot folder>/<name>.png. An invalid image when it could not be read. */
+/** The window as the display shows it (GL picture included), written as
+    <screenshot folder>/<name>.png. An invalid image when it could not be read. */
 inline juce::Image captureWindow (juce::Component& window, const juce::String& name)
 {
-    const auto bounds = window.getScreenBounds();
-    const auto file = juce::File::createTempFile (".png");
-    juce::ChildProcess import;
-    const juce::StringArray command { "import", "-silent", "-window", "root", "-crop", juce::String (bounds.getWidth()) + "x" + juce::String (bounds.getHeight()) + "+" + juce::String (bounds.getX()) + "+" + juce::String (bounds.getY()), "+repage", file.getFullPathName() };
-    juce::Image image;
-    if (import.start (command) && import.waitForProcessToFinish (60000) && import.getExitCode() == 0)
-        image = juce::ImageFileFormat::loadFrom (file);
-    file.deleteFile();
+    auto image = NuvexTest::captureWindow (window);
     if (image.isValid())
         NuvexTest::writeScreenshot (image, name);
     return image;

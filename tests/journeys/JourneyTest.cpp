@@ -99,7 +99,7 @@ TEST (Journey, Step1_OpensInEachLayoutAndEveryPageFromTheTabBar)
         }
 
         const auto window = captureWindow (editor, "Step1_window_" + name);
-        ASSERT_TRUE (window.isValid()) << "ImageMagick's import could not read the display";
+        ASSERT_TRUE (window.isValid()) << "the display could not be read back";
         EXPECT_EQ (window.getWidth(), editor.getWidth());
         if (NuvexJourney::gridViewDrawsItsPicture)
         {

@@ -13,7 +13,7 @@ readonly windowTitle="Nuvex"
 readonly processCap=90
 readonly minimumColours=64          # a drawn editor; an empty or single-colour window has a handful
 readonly minimumGridBrightness=0.03 # mean brightness of the grid view's middle, 0..1
-readonly checkGridPicture=0         # 1 once the grid view draws its picture
+readonly checkGridPicture=1
 
 for tool in jackd jack_wait jack_lsp xwininfo import convert timeout; do
     if ! command -v "$tool" >/dev/null 2>&1; then
