@@ -71,7 +71,13 @@ TEST (Journey, Step1_OpensInEachLayoutAndEveryPageFromTheTabBar)
         EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), EditorLayout::defaultSizeFor (mode)) << name;
         EXPECT_EQ (rig.shelf().isVisible(), mode != EditorLayout::square) << name;
 
-        const auto pages = rig.screenshot ("Step1_pages_" + name);
+        // A slow machine (or a checking build) may show a frame or two before everything is drawn.
+        juce::Image pages;
+        rig.pumpUntil ([&]
+                       {
+                           pages = rig.screenshot ("Step1_pages_" + name);
+                           return mode == EditorLayout::square || meanBrightness (pages, editor.getTabBar().getBounds()) > 0.02f; },
+                       generousMs);
         if (mode != EditorLayout::square)
         {
             EXPECT_GT (meanBrightness (pages, editor.getTabBar().getBounds()), 0.02f) << name << ": the tab bar is not drawn";
