@@ -9,7 +9,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libgl1-mesa-dev libgl1-mesa-dri libpng-dev libjpeg-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth fonts-inter fonts-jetbrains-mono
+    xvfb xauth x11-utils fonts-inter fonts-jetbrains-mono imagemagick
     clang libclang-rt-14-dev llvm
 )
 

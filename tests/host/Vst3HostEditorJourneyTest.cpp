@@ -1,0 +1,179 @@
+#include "host/Vst3Bundle.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+// The editor as a host meets it: opened through the plug-in's view interface, shown in a host
+// window, resized and automated while open, and opened and closed again and again while another
+// thread runs the audio.
+namespace
+{
+// JUCE installs its X error handlers (process-wide, so they cover the plug-in's own connection
+// too) only for a standalone application, which it recognises by a registered application
+// factory; hosts install handlers of their own. The factory only has to exist.
+juce::JUCEApplicationBase* createNoApplication() { return nullptr; }
+
+class Vst3HostEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no display: run under xvfb-run";
+        if (juce::JUCEApplicationBase::createInstance == nullptr)
+            juce::JUCEApplicationBase::createInstance = &createNoApplication;
+        const auto found = Vst3Bundle::findTypes (format);
+        ASSERT_EQ (found.size(), 1);
+        juce::String error;
+        instance = Vst3Bundle::load (format, *found[0], 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+        instance->prepareToPlay (48000.0, 512);
+    }
+
+    void TearDown() override
+    {
+        if (instance != nullptr)
+            instance->releaseResources();
+        instance.reset();
+    }
+
+    static void runMessageLoop (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** The host's editor for the plug-in, in a window of its own on the display. */
+    std::unique_ptr<juce::AudioProcessorEditor> openEditor()
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        if (editor == nullptr)
+            return nullptr;
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        runMessageLoop (100);
+        return editor;
+    }
+
+    static void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+    {
+        if (editor == nullptr)
+            return;
+        editor->removeFromDesktop();
+        editor.reset();
+    }
+
+    juce::AudioProcessorParameter* parameterNamed (const juce::String& name)
+    {
+        for (auto* parameter : instance->getParameters())
+            if (parameter->getName (100) == name)
+                return parameter;
+        ADD_FAILURE() << "no parameter " << name;
+        return nullptr;
+    }
+
+    /** Audio blocks of a tone on a thread of its own, as a host's audio thread runs them. */
+    class AudioThread
+    {
+    public:
+        explicit AudioThread (juce::AudioPluginInstance& p)
+            : plugin (p), thread ([this]
+                                  { run(); }) {}
+        ~AudioThread()
+        {
+            running = false;
+            thread.join();
+        }
+        int blocks() const { return blockCount.load(); }
+        bool finite() const { return allFinite.load(); }
+
+    private:
+        void run()
+        {
+            const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+            juce::AudioBuffer<float> buffer (channels, 512);
+            juce::MidiBuffer midi;
+            double phase = 0.0;
+            while (running)
+            {
+                for (int c = 0; c < channels; ++c)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (c, i, 0.5f * (float) std::sin (phase + i * 0.0288));
+                phase += 512 * 0.0288;
+                plugin.processBlock (buffer, midi);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 512; ++i)
+                        if (! std::isfinite (buffer.getSample (c, i)))
+                            allFinite = false;
+                ++blockCount;
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        }
+
+        juce::AudioPluginInstance& plugin;
+        std::atomic<bool> running { true };
+        std::atomic<int> blockCount { 0 };
+        std::atomic<bool> allFinite { true };
+        std::thread thread;
+    };
+
+    juce::VST3PluginFormat format;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+} // namespace
+
+TEST_F (Vst3HostEditor, OpensThroughTheViewFollowsTheHostsResizeAndAutomationAndCloses)
+{
+    ASSERT_TRUE (instance->hasEditor());
+    auto editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+
+    // The first opening takes one of the layouts' default sizes.
+    const juce::Point<int> size (editor->getWidth(), editor->getHeight());
+    const bool aLayoutSize = size == juce::Point<int> (800, 800) || size == juce::Point<int> (500, 900)
+                             || size == juce::Point<int> (1600, 800);
+    EXPECT_TRUE (aLayoutSize) << "opened at " << size.toString();
+
+    // The host resizes the window: the plug-in keeps the layout's aspect through its constrainer
+    // and reports the size it took.
+    editor->setSize (size.x * 3 / 4, size.y * 3 / 4);
+    runMessageLoop (300);
+    EXPECT_GT (editor->getWidth(), 0);
+    EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), (double) size.x / size.y, 0.05);
+
+    // Automation from the host while the editor is open.
+    if (auto* gridX = parameterNamed ("GRID X Position"))
+    {
+        gridX->setValueNotifyingHost (0.2f);
+        runMessageLoop (200);
+        EXPECT_NEAR (gridX->getValue(), 0.2f, 1.0e-4f);
+    }
+    closeEditor (editor);
+    runMessageLoop (100);
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+}
+
+TEST_F (Vst3HostEditor, OpensAndClosesTwentyTimesWhileAnotherThreadRunsTheAudio)
+{
+    {
+        AudioThread audio (*instance);
+        for (int round = 0; round < 20; ++round)
+        {
+            auto editor = openEditor();
+            ASSERT_NE (editor, nullptr) << "round " << round;
+            runMessageLoop (50 + 10 * (round % 5));
+            closeEditor (editor);
+            runMessageLoop (20);
+        }
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (audio.blocks() < 20 && juce::Time::getMillisecondCounter() < deadline)
+            runMessageLoop (10);
+        EXPECT_GE (audio.blocks(), 20);
+        EXPECT_TRUE (audio.finite());
+    }
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+}

@@ -1,0 +1,285 @@
+#include "journeys/JourneySupport.h"
+
+#include "editor/GridViewMapping.h"
+#include "editor/support/GLTestHarness.h"
+
+#include <array>
+
+// Whole-editor journeys: a real processor and its real editor in a window on the test display,
+// driven only through the window's mouse and key input, the way a new user works. Each step checks
+// the parameters and what is drawn, and writes what it shows to build/screenshots/journey/.
+
+namespace
+{
+using NuvexJourney::captureWindow;
+using NuvexJourney::meanBrightness;
+using NuvexJourney::parameterValue;
+using NuvexTest::EditorRig;
+using NuvexTest::PeerInput;
+
+constexpr int generousMs = 20000; // the test machine is shared and often loaded
+
+juce::String modeName (int mode)
+{
+    return mode == EditorLayout::square ? "square" : (mode == EditorLayout::tall ? "tall" : "wide");
+}
+
+juce::String groupParameter (int group, const char* suffix)
+{
+    return "group" + juce::String (group + 1) + suffix;
+}
+
+/** Where a group's node is drawn, in the editor's coordinates. */
+juce::Point<float> nodeOnScreen (NanoVGVectorScopeComponent& view, int group)
+{
+    const auto& node = view.groups[(size_t) group];
+    return view.getPosition().toFloat() + GridView::framePoint (view.getFrame(), { node.x, node.y });
+}
+
+/** Where the blend diamond is drawn, in the editor's coordinates. */
+juce::Point<float> diamondOnScreen (NanoVGVectorScopeComponent& view)
+{
+    return view.getPosition().toFloat() + GridView::framePoint (view.getFrame(), GridView::blendDiamondUnitPoint (view.blendPoint));
+}
+
+juce::Point<float> centreOf (NanoVGVectorScopeComponent& view, juce::Rectangle<float> inView)
+{
+    return view.getPosition().toFloat() + inView.getCentre();
+}
+
+/** Lets the view get its GL context and the editor lay it out. */
+void waitForTheView (EditorRig& rig)
+{
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return rig.gridView().frameValid && rig.editor().isRefreshTimerRunning(); },
+                                generousMs));
+    rig.pump (200);
+    // The leak checker cannot name what the GL driver keeps once the driver is unloaded.
+    NuvexTest::keepGLDriverLoaded();
+}
+} // namespace
+
+TEST (Journey, Step1_OpensInEachLayoutAndEveryPageFromTheTabBar)
+{
+    for (const auto mode : { EditorLayout::square, EditorLayout::tall, EditorLayout::wide })
+    {
+        EditorRig rig (mode);
+        waitForTheView (rig);
+        const auto name = modeName (mode);
+        auto& editor = rig.editor();
+        EXPECT_EQ (editor.getLayoutMode(), mode) << name;
+        EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), EditorLayout::defaultSizeFor (mode)) << name;
+        EXPECT_EQ (rig.shelf().isVisible(), mode != EditorLayout::square) << name;
+
+        // A slow machine (or a checking build) may show a frame or two before everything is drawn.
+        juce::Image pages;
+        rig.pumpUntil ([&]
+                       {
+                           pages = rig.screenshot ("Step1_pages_" + name);
+                           return mode == EditorLayout::square || meanBrightness (pages, editor.getTabBar().getBounds()) > 0.02f; },
+                       generousMs);
+        if (mode != EditorLayout::square)
+        {
+            EXPECT_GT (meanBrightness (pages, editor.getTabBar().getBounds()), 0.02f) << name << ": the tab bar is not drawn";
+            EXPECT_GT (meanBrightness (pages, rig.shelf().getBounds()), 0.01f) << name << ": the shelf is not drawn";
+        }
+
+        // Every page opens from the tab bar, clicked where it is drawn.
+        if (mode != EditorLayout::square)
+        {
+            PeerInput input (editor);
+            auto* bar = editor.getTabBar().getTabBar();
+            ASSERT_NE (bar, nullptr);
+            for (int index = (int) std::size (TabManager::barTabOrder) - 1; index >= 0; --index)
+            {
+                const int id = TabManager::barTabOrder[(size_t) index];
+                auto* tab = bar->tabs[index];
+                ASSERT_NE (tab, nullptr);
+                input.click (editor.getLocalArea (tab, tab->getLocalBounds()).toFloat().getCentre());
+                EXPECT_TRUE (rig.pumpUntil ([&]
+                                            { return editor.getTabManager().currentTab == id; },
+                                            generousMs))
+                    << name << ": clicking " << TabManager::getTabName (id) << " did not open it";
+                rig.screenshot ("Step1_" + name + "_" + TabManager::getTabName (id));
+            }
+        }
+
+        const auto window = captureWindow (editor, "Step1_window_" + name);
+        ASSERT_TRUE (window.isValid()) << "the display could not be read back";
+        EXPECT_EQ (window.getWidth(), editor.getWidth());
+        if (NuvexJourney::gridViewDrawsItsPicture)
+        {
+            const auto frame = rig.gridView().getFrame();
+            const auto centre = GridView::diamondCentre (frame).toInt();
+            EXPECT_GT (meanBrightness (window, juce::Rectangle<int> (120, 120).withCentre (centre)), 0.02f)
+                << name << ": no grid background where the frame is";
+        }
+    }
+}
+
+TEST (Journey, Step1_CyclesTheLayoutsWithTheShelfButton)
+{
+    if (! NuvexJourney::gridViewHandlesPointer)
+        GTEST_SKIP() << "the grid view's pointer handling (issue 34) is not built yet: the shelf button cannot be pressed";
+
+    EditorRig rig (EditorLayout::square);
+    waitForTheView (rig);
+    PeerInput input (rig.editor());
+    for (const auto expected : { EditorLayout::tall, EditorLayout::wide, EditorLayout::square })
+    {
+        auto& view = rig.gridView();
+        input.click (centreOf (view, view.viewButtons[(size_t) GridView::shelfButton]));
+        ASSERT_TRUE (rig.pumpUntil ([&]
+                                    { return rig.editor().getLayoutMode() == expected; },
+                                    generousMs))
+            << "the shelf button did not cycle to " << modeName (expected);
+        rig.pump (200);
+        EXPECT_EQ (rig.shelf().isVisible(), expected != EditorLayout::square);
+        rig.screenshot ("Step1_cycledTo_" + modeName (expected));
+        captureWindow (rig.editor(), "Step1_cycledWindow_" + modeName (expected));
+    }
+}
+
+TEST (Journey, Step2_EnablesTheGroupsDragsTheirNodesAndHearsTheBlendDiamondMove)
+{
+    if (! NuvexJourney::gridViewHandlesPointer)
+        GTEST_SKIP() << "the grid view's pointer handling (issue 34) is not built yet";
+
+    EditorRig rig (EditorLayout::square);
+    waitForTheView (rig);
+    auto& processor = rig.processor();
+    auto& view = rig.gridView();
+    PeerInput input (rig.editor());
+
+    for (int g = 0; g < 4; ++g)
+    {
+        if (parameterValue (processor, groupParameter (g, "Enabled")) < 0.5f)
+            input.click (centreOf (view, view.groupButtons[(size_t) g]));
+        EXPECT_TRUE (rig.pumpUntil ([&]
+                                    { return parameterValue (processor, groupParameter (g, "Enabled")) >= 0.5f; },
+                                    generousMs))
+            << "group " << g + 1 << " did not come on";
+    }
+    // The view shows a node once the GRID page's refresh has taken the parameter.
+    if (NuvexJourney::gridPageRefreshesNodes)
+    {
+        EXPECT_TRUE (rig.pumpUntil ([&]
+                                    { return view.groups[0].enabled && view.groups[1].enabled && view.groups[2].enabled && view.groups[3].enabled; },
+                                    generousMs))
+            << "the view does not show all four nodes";
+    }
+    rig.screenshot ("Step2_allGroupsOn");
+    captureWindow (rig.editor(), "Step2_allGroupsOnWindow");
+
+    // A node dragged a fifth of the way to the centre moves its position parameters.
+    if (NuvexJourney::gridPageRefreshesNodes)
+    {
+        const auto posX = parameterValue (processor, groupParameter (2, "PosX"));
+        const auto posY = parameterValue (processor, groupParameter (2, "PosY"));
+        const auto from = nodeOnScreen (view, 2);
+        const auto centre = view.getPosition().toFloat() + GridView::diamondCentre (view.getFrame());
+        input.drag (from, from + (centre - from) * 0.2f);
+        EXPECT_TRUE (rig.pumpUntil ([&]
+                                    { return std::abs (parameterValue (processor, groupParameter (2, "PosX")) - posX) > 0.01f
+                                             || std::abs (parameterValue (processor, groupParameter (2, "PosY")) - posY) > 0.01f; },
+                                    generousMs))
+            << "dragging group 3's node did not move it";
+    }
+
+    // The diamond dragged onto group 1 and then onto group 3: the tone sounds different.
+    const auto moveDiamondOnto = [&] (int group)
+    {
+        const auto gridX = parameterValue (processor, "gridX");
+        const auto gridY = parameterValue (processor, "gridY");
+        input.drag (diamondOnScreen (view), nodeOnScreen (view, group), 12);
+        return rig.pumpUntil ([&]
+                              { return std::abs (parameterValue (processor, "gridX") - gridX) > 0.02f
+                                       || std::abs (parameterValue (processor, "gridY") - gridY) > 0.02f; },
+                              generousMs);
+    };
+    ASSERT_TRUE (moveDiamondOnto (0)) << "the diamond did not move onto group 1";
+    const auto nearFirst = NuvexJourney::shapeOf (NuvexJourney::outputForTone (processor));
+    rig.screenshot ("Step2_diamondOnGroup1");
+    captureWindow (rig.editor(), "Step2_diamondOnGroup1Window");
+    ASSERT_TRUE (moveDiamondOnto (2)) << "the diamond did not move onto group 3";
+    const auto nearThird = NuvexJourney::shapeOf (NuvexJourney::outputForTone (processor));
+    captureWindow (rig.editor(), "Step2_diamondOnGroup3Window");
+
+    EXPECT_GT (nearFirst.rms, 0.01f);
+    EXPECT_GT (nearThird.rms, 0.01f);
+    EXPECT_GT (std::abs (nearFirst.rms - nearThird.rms) + std::abs (nearFirst.peak - nearThird.peak), 0.01f)
+        << "the tone sounds the same with the diamond on group 1 and on group 3";
+}
+
+TEST (Journey, Step3_ChoosesAlgorithmsTurnsFoldAndClipAndChangesTheFilter)
+{
+    GTEST_SKIP() << "needs the group pages with their algorithm and filter combo boxes (issue 37) and the "
+                    "grid view's knob dragging (issue 34)";
+}
+
+TEST (Journey, Step4_AddsAnLfoAndRoutesItToAGroupsFoldAmount)
+{
+    GTEST_SKIP() << "needs the MOD page (issue 41)";
+}
+
+TEST (Journey, Step5_SavesChangesLoadsRenamesAndDeletesAPreset)
+{
+    GTEST_SKIP() << "needs the preset browser and the PRESETS page (issues 42 and 43)";
+}
+
+TEST (Journey, Step6_DragsAnEqHandleAndOpensAndClosesTheAboutPanel)
+{
+    GTEST_SKIP() << "needs the GLOBAL page and the about panel (issues 44 and 45)";
+}
+
+TEST (Journey, Step7_AStateSavedWithTheEditorOpenComesBackInANewProcessorsEditor)
+{
+    juce::MemoryBlock state;
+    {
+        EditorRig rig (EditorLayout::tall);
+        waitForTheView (rig);
+        auto& processor = rig.processor();
+        // Changed as a host's automation would, while the editor shows them.
+        NuvexJourney::setParameterFromHost (processor, "gridX", 0.2f);
+        NuvexJourney::setParameterFromHost (processor, "gridY", 0.7f);
+        NuvexJourney::setParameterFromHost (processor, "group3Enabled", 1.0f);
+        NuvexJourney::setParameterFromHost (processor, "group2PosX", 0.35f);
+        NuvexJourney::setParameterFromHost (processor, "group1FoldAmount", 0.8f);
+        auto& view = rig.gridView();
+        EXPECT_TRUE (rig.pumpUntil ([&]
+                                    { return std::abs (view.blendPoint.x - 0.2f) < 0.01f; },
+                                    generousMs))
+            << "the open editor's diamond did not follow the host: " << view.blendPoint.toString();
+        if (NuvexJourney::gridPageRefreshesNodes)
+        {
+            EXPECT_TRUE (rig.pumpUntil ([&]
+                                        { return view.groups[2].enabled && std::abs (view.groups[1].x - 0.35f) < 0.01f; },
+                                        generousMs))
+                << "the open editor's nodes did not follow the host";
+        }
+        processor.getStateInformation (state);
+        rig.screenshot ("Step7_before");
+        rig.closeEditor();
+        EXPECT_FALSE (processor.editorVisible.load());
+    }
+    ASSERT_GT (state.getSize(), 0u);
+
+    EditorRig rig (EditorLayout::tall);
+    rig.closeEditor();
+    auto& processor = rig.processor();
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_NEAR (parameterValue (processor, "gridX"), 0.2f, 1.0e-4f);
+    EXPECT_NEAR (parameterValue (processor, "group1FoldAmount"), 0.8f, 1.0e-4f);
+
+    rig.openEditor (EditorLayout::tall);
+    waitForTheView (rig);
+    auto& view = rig.gridView();
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return std::abs (view.blendPoint.x - 0.2f) < 0.01f && std::abs (view.blendPoint.y - 0.7f) < 0.01f; },
+                                generousMs))
+        << "the restored cursor is not where the view draws its diamond: " << view.blendPoint.toString();
+    EXPECT_TRUE (view.groups[2].enabled);
+    EXPECT_NEAR (view.groups[1].x, 0.35f, 0.01f);
+    rig.screenshot ("Step7_restored");
+    captureWindow (rig.editor(), "Step7_restoredWindow");
+}

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Starts the standalone program on a JACK server (dummy driver) in the test display, waits until
+# its window has drawn, takes a picture of the window as the X server shows it (OpenGL included),
+# and checks that it is not blank: the window holds many colours, and where the grid view sits
+# its background and nodes are drawn. Then the program must quit cleanly on SIGINT.
+# Usage: standalone_screenshot.sh <program> [picture.png]
+set -u
+program="$1"
+picture="${2:-}"
+
+readonly clientName="Nuvex"
+readonly windowTitle="Nuvex"
+readonly processCap=90
+readonly minimumColours=64          # a drawn editor; an empty or single-colour window has a handful
+readonly minimumGridBrightness=0.03 # mean brightness of the grid view's middle, 0..1
+readonly checkGridPicture=1
+
+for tool in jackd jack_wait jack_lsp xwininfo import convert timeout; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "missing tool: $tool (Debian packages jackd2, x11-utils, imagemagick)" >&2
+        exit 1
+    fi
+done
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no display: run under xvfb-run" >&2
+    exit 1
+fi
+
+work_dir=$(mktemp -d)
+home_dir="$work_dir/home"
+mkdir -p "$home_dir/.config"
+export JACK_DEFAULT_SERVER="nuvex-shot-$$-$RANDOM"
+export JACK_NO_START_SERVER=1
+export JACK_NO_AUDIO_RESERVATION=1
+export HOME="$home_dir"
+export XDG_CONFIG_HOME="$home_dir/.config"
+export LIBGL_ALWAYS_SOFTWARE=1
+
+jackd_pid=""
+program_pid=""
+
+stop_process() {
+    local pid="$1"
+    [ -n "$pid" ] || return 0
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    kill -TERM "$pid" 2>/dev/null
+    for _ in $(seq 1 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+cleanup() {
+    stop_process "$program_pid"
+    stop_process "$jackd_pid"
+    rm -rf "$work_dir"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAILED: $*" >&2
+    for log in jackd program; do
+        if [ -s "$work_dir/$log.log" ]; then
+            echo "--- $log output (last lines) ---" >&2
+            tail -n 20 "$work_dir/$log.log" >&2
+        fi
+    done
+    exit 1
+}
+
+cat >"$home_dir/.config/Nuvex.settings" <<SETTINGS
+<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>
+  </VALUE>
+  <VALUE name="shouldMuteInput" val="0"/>
+</PROPERTIES>
+SETTINGS
+
+timeout "$processCap" jackd -n "$JACK_DEFAULT_SERVER" -r -t 2000 -d dummy -r 48000 -p 512 -C 2 -P 2 \
+    >"$work_dir/jackd.log" 2>&1 &
+jackd_pid=$!
+timeout 15 jack_wait -w -t 10 >/dev/null 2>&1 || fail "the JACK server did not come up"
+
+timeout "$processCap" "$program" >"$work_dir/program.log" 2>&1 &
+program_pid=$!
+
+# The editor's area: the first sizeable child of the top-level window titled "Nuvex" (the
+# standalone frame around it carries its own title bar and buttons).
+window_geometry() {
+    local info x y w h
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    grep -q "IsViewable" <<<"$info" || return 1
+    x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    w=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+    h=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
+    # Clipped to the screen: a window wider than the screen is placed partly off it.
+    [ "$x" -lt 0 ] && { w=$((w + x)); x=0; }
+    [ "$y" -lt 0 ] && { h=$((h + y)); y=0; }
+    echo "$w $h $x $y"
+}
+geometry=""
+for _ in $(seq 1 150); do
+    kill -0 "$program_pid" 2>/dev/null || fail "the program exited during start-up"
+    top=$(xwininfo -root -tree 2>/dev/null | awk -v title="\"$windowTitle\":" '$2 == title { print $1; exit }')
+    if [ -n "$top" ]; then
+        child=$(xwininfo -id "$top" -children 2>/dev/null | awk '/^ +0x[0-9a-f]+ / { print $1; exit }')
+        if [ -n "$child" ] && read -r w h x y < <(window_geometry "$child") && [ "$w" -gt 100 ] && [ "$h" -gt 100 ]; then
+            geometry="${w}x${h}+${x}+${y}"
+            break
+        fi
+    fi
+    sleep 0.2
+done
+[ -n "$geometry" ] || fail "no viewable editor in a window titled $windowTitle within 30 s"
+list_ports=$(timeout 5 jack_lsp 2>/dev/null)
+grep -qx "$clientName:out_1" <<<"$list_ports" || fail "the program did not register its ports on the JACK server"
+
+# Pictures until the window has drawn: its colour count grows once the editor paints.
+shot="$work_dir/window.png"
+colours=0
+for _ in $(seq 1 60); do
+    sleep 0.5
+    timeout 30 import -silent -window root -crop "$geometry" +repage "$shot" 2>/dev/null || continue
+    colours=$(convert "$shot" -format "%k" info: 2>/dev/null || echo 0)
+    [ "$colours" -ge "$minimumColours" ] && break
+done
+[ -n "$picture" ] && mkdir -p "$(dirname "$picture")" && cp "$shot" "$picture"
+[ "$colours" -ge "$minimumColours" ] || fail "the window looks blank: $colours colours in $geometry"
+
+# The middle of the grid view: the left half of a wide layout, the upper square of a tall one,
+# the whole of a square one.
+w=${geometry%%x*}
+rest=${geometry#*x}
+h=${rest%%+*}
+grid_w=$w
+grid_h=$h
+[ "$w" -gt $((h * 3 / 2)) ] && grid_w=$((w / 2))
+[ "$h" -gt $((w * 3 / 2)) ] && grid_h=$w
+grid_brightness=$(convert "$shot" -crop "$((grid_w / 3))x$((grid_h / 3))+$((grid_w / 3))+$((grid_h / 3))" +repage \
+    -colorspace Gray -format "%[fx:mean]" info:)
+if [ "$checkGridPicture" -eq 1 ]; then
+    awk -v b="$grid_brightness" -v min="$minimumGridBrightness" 'BEGIN { exit (b >= min) ? 0 : 1 }' ||
+        fail "the grid view's background and nodes are not drawn (mean brightness $grid_brightness)"
+fi
+
+kill -INT "$program_pid"
+for _ in $(seq 1 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not quit within 10 s of SIGINT"
+wait "$program_pid"
+status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "the program quit with status $status"
+
+echo "standalone window $geometry drawn with $colours colours (grid view brightness $grid_brightness), quit cleanly"
