@@ -3,7 +3,7 @@
 #include "editor/support/EditorRig.h"
 #include "editor/support/PeerInput.h"
 #include "editor/support/Screenshots.h"
-#include "editor/support/WindowCapture.h"
+#include "journeys/WindowCapture.h"
 
 #include <gtest/gtest.h>
 
