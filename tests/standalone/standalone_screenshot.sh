@@ -123,18 +123,6 @@ done
 list_ports=$(timeout 5 jack_lsp 2>/dev/null)
 grep -qx "$clientName:out_1" <<<"$list_ports" || fail "the program did not register its ports on the JACK server"
 
-# Pictures until the window has drawn: its colour count grows once the editor paints.
-shot="$work_dir/window.png"
-colours=0
-for _ in $(seq 1 60); do
-    sleep 0.5
-    timeout 30 import -silent -window root -crop "$geometry" +repage "$shot" 2>/dev/null || continue
-    colours=$(convert "$shot" -format "%k" info: 2>/dev/null || echo 0)
-    [ "$colours" -ge "$minimumColours" ] && break
-done
-[ -n "$picture" ] && mkdir -p "$(dirname "$picture")" && cp "$shot" "$picture"
-[ "$colours" -ge "$minimumColours" ] || fail "the window looks blank: $colours colours in $geometry"
-
 # The middle of the grid view: the left half of a wide layout, the upper square of a tall one,
 # the whole of a square one.
 w=${geometry%%x*}
@@ -144,12 +132,28 @@ grid_w=$w
 grid_h=$h
 [ "$w" -gt $((h * 3 / 2)) ] && grid_w=$((w / 2))
 [ "$h" -gt $((w * 3 / 2)) ] && grid_h=$w
-grid_brightness=$(convert "$shot" -crop "$((grid_w / 3))x$((grid_h / 3))+$((grid_w / 3))+$((grid_h / 3))" +repage \
-    -colorspace Gray -format "%[fx:mean]" info:)
-if [ "$checkGridPicture" -eq 1 ]; then
-    awk -v b="$grid_brightness" -v min="$minimumGridBrightness" 'BEGIN { exit (b >= min) ? 0 : 1 }' ||
-        fail "the grid view's background and nodes are not drawn (mean brightness $grid_brightness)"
-fi
+
+# Pictures until the window has drawn: the pages paint before the first GL frame, which software
+# GL on a busy machine can take many seconds to deliver.
+shot="$work_dir/window.png"
+colours=0
+grid_brightness=0
+drawn() {
+    [ "$colours" -ge "$minimumColours" ] || return 1
+    [ "$checkGridPicture" -eq 1 ] || return 0
+    awk -v b="$grid_brightness" -v min="$minimumGridBrightness" 'BEGIN { exit (b >= min) ? 0 : 1 }'
+}
+for _ in $(seq 1 120); do
+    sleep 0.5
+    timeout 30 import -silent -window root -crop "$geometry" +repage "$shot" 2>/dev/null || continue
+    colours=$(convert "$shot" -format "%k" info: 2>/dev/null || echo 0)
+    grid_brightness=$(convert "$shot" -crop "$((grid_w / 3))x$((grid_h / 3))+$((grid_w / 3))+$((grid_h / 3))" +repage \
+        -colorspace Gray -format "%[fx:mean]" info: 2>/dev/null || echo 0)
+    drawn && break
+done
+[ -n "$picture" ] && mkdir -p "$(dirname "$picture")" && cp "$shot" "$picture"
+[ "$colours" -ge "$minimumColours" ] || fail "the window looks blank: $colours colours in $geometry"
+drawn || fail "the grid view's background and nodes are not drawn (mean brightness $grid_brightness)"
 
 kill -INT "$program_pid"
 for _ in $(seq 1 100); do
