@@ -256,7 +256,7 @@ void NuvexAudioProcessorEditor::scheduleDeferredSizeCheck()
     juce::Timer::callAfterDelay (deferredSizeCheckMs, [safeThis]
                                  {
                                      auto* editor = safeThis.getComponent();
-                                     if (editor == nullptr)
+                                     if (editor == nullptr || ! editor->isShowing())
                                          return;
                                      const int w = editor->nuvexProcessor.editorWidth.load();
                                      const int h = editor->nuvexProcessor.editorHeight.load();
@@ -582,6 +582,10 @@ void NuvexAudioProcessorEditor::bindGridKnobsToGroup (int groupIndex)
 
 void NuvexAudioProcessorEditor::nudgeSize()
 {
+    // Off screen (a host closing the window) the constrainer has no display to size against and
+    // would shrink the editor, and the shrunk size would be remembered.
+    if (! isShowing())
+        return;
     const int w = getWidth();
     const int h = getHeight();
     setBoundsConstrained ({ 0, 0, w + 1, h });
