@@ -2,6 +2,8 @@
 
 #include "editor/GridViewMapping.h"
 #include "editor/support/GLTestHarness.h"
+#include "panels/AboutDialogComponent.h"
+#include "panels/GlobalContent.h"
 
 #include <array>
 
@@ -56,6 +58,54 @@ void waitForTheView (EditorRig& rig)
     rig.pump (200);
     // The leak checker cannot name what the GL driver keeps once the driver is unloaded.
     NuvexTest::keepGLDriverLoaded();
+}
+
+/** Opens a page by clicking its tab where the tab bar draws it; false when it did not open. */
+bool openPage (EditorRig& rig, PeerInput& input, int tabId)
+{
+    auto& editor = rig.editor();
+    auto* bar = editor.getTabBar().getTabBar();
+    if (bar == nullptr)
+        return false;
+    for (size_t index = 0; index < TabManager::barTabOrder.size(); ++index)
+        if (TabManager::barTabOrder[index] == tabId)
+            if (auto* tab = bar->tabs[(int) index])
+                input.click (editor.getLocalArea (tab, tab->getLocalBounds()).toFloat().getCentre());
+    return rig.pumpUntil ([&]
+                          { return editor.getTabManager().currentTab == tabId; },
+                          generousMs);
+}
+
+/** Where a point of a component inside the editor lies in the editor's coordinates. */
+juce::Point<float> inEditor (EditorRig& rig, juce::Component& component, juce::Point<float> point)
+{
+    return rig.editor().getLocalPoint (&component, point);
+}
+
+juce::Point<float> centreInEditor (EditorRig& rig, juce::Component& component)
+{
+    return rig.editor().getLocalArea (&component, component.getLocalBounds()).toFloat().getCentre();
+}
+
+/** How many pixels of an area differ clearly between two pictures of the same size. */
+int changedPixels (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (before.getBounds()).getIntersection (after.getBounds());
+    int changed = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (std::abs (NuvexTest::brightnessOf (before.getPixelAt (x, y)) - NuvexTest::brightnessOf (after.getPixelAt (x, y))) > 0.05f)
+                ++changed;
+    return changed;
+}
+
+/** The about panel, when it is showing over the grid view. */
+Nuvex::AboutDialogComponent* shownAboutPanel (EditorRig& rig)
+{
+    for (auto* child : rig.gridView().getChildren())
+        if (auto* panel = dynamic_cast<Nuvex::AboutDialogComponent*> (child); panel != nullptr && panel->isShowing())
+            return panel;
+    return nullptr;
 }
 } // namespace
 
@@ -229,7 +279,61 @@ TEST (Journey, Step5_SavesChangesLoadsRenamesAndDeletesAPreset)
 
 TEST (Journey, Step6_DragsAnEqHandleAndOpensAndClosesTheAboutPanel)
 {
-    GTEST_SKIP() << "needs the GLOBAL page and the about panel (issues 44 and 45)";
+    EditorRig rig (EditorLayout::tall);
+    waitForTheView (rig);
+    auto& processor = rig.processor();
+    PeerInput input (rig.editor());
+    ASSERT_TRUE (openPage (rig, input, TabManager::globalTab)) << "the GLOBAL tab did not open its page";
+    rig.pump (200);
+
+    auto& page = rig.shelf().globalContent;
+    auto& eq = page.eqView;
+    ASSERT_TRUE (eq.isShowing());
+    const auto eqArea = rig.editor().getLocalArea (&eq, eq.getLocalBounds());
+    const auto before = rig.screenshot ("Step6_eqBefore");
+
+    // The mid band's handle dragged right and up: higher frequency, more gain.
+    const auto frequency = parameterValue (processor, "globalEqMidFreq");
+    const auto gain = parameterValue (processor, "globalEqMidGain");
+    const auto from = inEditor (rig, eq, eq.getHandlePosition (Nuvex::GlobalEQVisualizer::Mid));
+    const auto to = from + juce::Point<float> (eq.getWidth() * 0.15f, -eq.getHeight() * 0.2f);
+    input.drag (from, to, 12);
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return parameterValue (processor, "globalEqMidFreq") > frequency * 1.1f
+                                         && parameterValue (processor, "globalEqMidGain") > gain + 1.0f; },
+                                generousMs))
+        << "the mid handle's drag did not raise its frequency and gain: " << parameterValue (processor, "globalEqMidFreq")
+        << " Hz, " << parameterValue (processor, "globalEqMidGain") << " dB";
+    // The curve follows: the view holds the parameter's values and its handle is where the drag ended.
+    EXPECT_NEAR (eq.getFrequency (Nuvex::GlobalEQVisualizer::Mid), parameterValue (processor, "globalEqMidFreq"), 1.0f);
+    EXPECT_NEAR (eq.getGain (Nuvex::GlobalEQVisualizer::Mid), parameterValue (processor, "globalEqMidGain"), 0.05f);
+    EXPECT_LT (inEditor (rig, eq, eq.getHandlePosition (Nuvex::GlobalEQVisualizer::Mid)).getDistanceFrom (to), 6.0f);
+    rig.pump (200);
+    const auto after = rig.screenshot ("Step6_eqAfterDrag");
+    EXPECT_GT (changedPixels (before, after, eqArea), 200) << "the drawn curve did not change";
+    captureWindow (rig.editor(), "Step6_eqAfterDragWindow");
+
+    // The about panel opens over the grid view from its button and closes from its own.
+    const auto viewArea = rig.gridView().getBounds();
+    input.click (centreInEditor (rig, page.aboutButton));
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return shownAboutPanel (rig) != nullptr; },
+                                generousMs))
+        << "the About button did not open the about panel";
+    rig.pump (200);
+    const auto withAbout = rig.screenshot ("Step6_aboutOpen");
+    EXPECT_GT (changedPixels (after, withAbout, viewArea), viewArea.getWidth() * viewArea.getHeight() / 20)
+        << "the about panel is not drawn over the grid view";
+
+    input.click (centreInEditor (rig, shownAboutPanel (rig)->closeButton));
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return shownAboutPanel (rig) == nullptr; },
+                                generousMs))
+        << "the CLOSE button did not close the about panel";
+    rig.pump (200);
+    const auto closed = rig.screenshot ("Step6_aboutClosed");
+    EXPECT_LT (changedPixels (after, closed, viewArea), changedPixels (after, withAbout, viewArea) / 4)
+        << "the grid view does not look as before once the about panel is closed";
 }
 
 TEST (Journey, Step7_AStateSavedWithTheEditorOpenComesBackInANewProcessorsEditor)
