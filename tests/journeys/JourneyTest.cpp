@@ -107,6 +107,55 @@ Nuvex::AboutDialogComponent* shownAboutPanel (EditorRig& rig)
             return panel;
     return nullptr;
 }
+
+/** The list a combo box opened, as its own window on the desktop; null while none shows. */
+juce::Component* openMenuWindow (EditorRig& rig)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i); window != &rig.editor() && window->isShowing()
+                                                     && dynamic_cast<juce::TooltipWindow*> (window) == nullptr)
+            return window;
+    return nullptr;
+}
+
+/** Opens a combo box with a click, closes its list with Escape and steps to the next entry with
+    the Down key, as a user does with the keyboard. */
+bool chooseAnotherEntry (EditorRig& rig, PeerInput& input, juce::ComboBox& box)
+{
+    const auto before = box.getSelectedId();
+    input.click (centreInEditor (rig, box));
+    if (! rig.pumpUntil ([&]
+                         { return openMenuWindow (rig) != nullptr; },
+                         generousMs))
+        return false;
+    rig.pump (300);
+    PeerInput (*openMenuWindow (rig)).key (juce::KeyPress (juce::KeyPress::escapeKey));
+    rig.pumpUntil ([&]
+                   { return openMenuWindow (rig) == nullptr; },
+                   generousMs);
+    input.key (juce::KeyPress (box.getSelectedItemIndex() + 1 < box.getNumItems() ? juce::KeyPress::downKey : juce::KeyPress::upKey));
+    return rig.pumpUntil ([&]
+                          { return box.getSelectedId() != before; },
+                          generousMs);
+}
+
+/** Drags a grid-view knob along its drag direction, the other way when it does not move. */
+bool turnKnob (EditorRig& rig, PeerInput& input, int slot, const juce::String& parameterId)
+{
+    auto& view = rig.gridView();
+    const auto& knob = view.knobs[(size_t) slot];
+    const auto before = parameterValue (rig.processor(), parameterId);
+    const auto centre = centreOf (view, knob.bounds);
+    const auto along = juce::Point<float> (std::cos (knob.angle), std::sin (knob.angle)) * 60.0f;
+    const auto moved = [&]
+    { return std::abs (parameterValue (rig.processor(), parameterId) - before) > 0.02f; };
+    input.drag (centre, centre + along, 12);
+    if (rig.pumpUntil (moved, 3000))
+        return true;
+    input.drag (centre, centre - along, 12);
+    return rig.pumpUntil (moved, generousMs);
+}
 } // namespace
 
 TEST (Journey, Step1_OpensInEachLayoutAndEveryPageFromTheTabBar)
@@ -263,8 +312,59 @@ TEST (Journey, Step2_EnablesTheGroupsDragsTheirNodesAndHearsTheBlendDiamondMove)
 
 TEST (Journey, Step3_ChoosesAlgorithmsTurnsFoldAndClipAndChangesTheFilter)
 {
-    GTEST_SKIP() << "needs the group pages with their algorithm and filter combo boxes (issue 37) and the "
-                    "grid view's knob dragging (issue 34)";
+    EditorRig rig (EditorLayout::tall);
+    waitForTheView (rig);
+    auto& processor = rig.processor();
+    PeerInput input (rig.editor());
+    auto& grid = rig.shelf().gridContent;
+    ASSERT_EQ (rig.editor().getTabManager().currentTab, TabManager::gridTab);
+
+    // Group 2's tab opens its page, and the view's knobs follow that group.
+    constexpr int group = 1;
+    input.click (centreInEditor (rig, *grid.tabBar->tabs[group]));
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return grid.selectedTab == group && grid.groupPanels[group] != nullptr && grid.groupPanels[group]->isShowing(); },
+                                generousMs))
+        << "group 2's tab did not open its page";
+    auto& page = *grid.groupPanels[group];
+    rig.pump (200);
+    rig.screenshot ("Step3_groupPage");
+
+    // A fold and a clip algorithm chosen from the boxes' lists.
+    for (auto* unit : { &page.unitX, &page.unitY })
+    {
+        const auto before = parameterValue (processor, unit->parameterId);
+        ASSERT_TRUE (chooseAnotherEntry (rig, input, unit->combo)) << unit->parameterId << ": no other entry was chosen";
+        EXPECT_TRUE (rig.pumpUntil ([&]
+                                    { return parameterValue (processor, unit->parameterId) != before; },
+                                    generousMs))
+            << unit->parameterId << " did not follow its box";
+    }
+    rig.screenshot ("Step3_algorithmsChosen");
+
+    // The fold and clip knobs on the grid view turn group 2's amounts.
+    EXPECT_EQ (rig.gridView().knobs[0].parameterID, groupParameter (group, "FoldAmount"));
+    EXPECT_EQ (rig.gridView().knobs[1].parameterID, groupParameter (group, "ClipAmount"));
+    EXPECT_TRUE (turnKnob (rig, input, 0, groupParameter (group, "FoldAmount"))) << "the fold knob did not turn";
+    EXPECT_TRUE (turnKnob (rig, input, 1, groupParameter (group, "ClipAmount"))) << "the clip knob did not turn";
+    captureWindow (rig.editor(), "Step3_knobsTurnedWindow");
+
+    // Another filter type: the parameter follows and the filter view draws another response.
+    const auto filterArea = rig.editor().getLocalArea (&page.filterView, page.filterView.getLocalBounds());
+    const auto filterBefore = rig.screenshot ("Step3_filterBefore");
+    const auto filterParameter = groupParameter (group, "_filter_type");
+    const auto typeBefore = parameterValue (processor, filterParameter);
+    ASSERT_TRUE (chooseAnotherEntry (rig, input, page.filterCombo)) << "no other filter type was chosen";
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return parameterValue (processor, filterParameter) != typeBefore; },
+                                generousMs));
+    juce::Image filterAfter;
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                {
+                                    filterAfter = rig.screenshot ("Step3_filterAfter");
+                                    return changedPixels (filterBefore, filterAfter, filterArea) > 100; },
+                                generousMs))
+        << "the filter view looks the same after the filter type changed";
 }
 
 TEST (Journey, Step4_AddsAnLfoAndRoutesItToAGroupsFoldAmount)
