@@ -108,13 +108,22 @@ Nuvex::AboutDialogComponent* shownAboutPanel (EditorRig& rig)
     return nullptr;
 }
 
-/** The list a combo box opened, as its own window on the desktop; null while none shows. */
-juce::Component* openMenuWindow (EditorRig& rig)
+/** The windows on the desktop now. */
+std::vector<juce::Component*> desktopWindows()
 {
+    std::vector<juce::Component*> windows;
     auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = desktop.getComponent (i); window != &rig.editor() && window->isShowing()
-                                                     && dynamic_cast<juce::TooltipWindow*> (window) == nullptr)
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        windows.push_back (desktop.getComponent (i));
+    return windows;
+}
+
+/** The list a combo box opened, as its own window on the desktop: one that showed after the
+    earlier windows (other tests' editors and tooltips may still be about). Null while none shows. */
+juce::Component* openMenuWindow (const std::vector<juce::Component*>& earlier)
+{
+    for (auto* window : desktopWindows())
+        if (window->isShowing() && std::find (earlier.begin(), earlier.end(), window) == earlier.end())
             return window;
     return nullptr;
 }
@@ -124,15 +133,16 @@ juce::Component* openMenuWindow (EditorRig& rig)
 bool chooseAnotherEntry (EditorRig& rig, PeerInput& input, juce::ComboBox& box)
 {
     const auto before = box.getSelectedId();
+    const auto earlier = desktopWindows();
     input.click (centreInEditor (rig, box));
     if (! rig.pumpUntil ([&]
-                         { return openMenuWindow (rig) != nullptr; },
+                         { return openMenuWindow (earlier) != nullptr; },
                          generousMs))
         return false;
     rig.pump (300);
-    PeerInput (*openMenuWindow (rig)).key (juce::KeyPress (juce::KeyPress::escapeKey));
+    PeerInput (*openMenuWindow (earlier)).key (juce::KeyPress (juce::KeyPress::escapeKey));
     rig.pumpUntil ([&]
-                   { return openMenuWindow (rig) == nullptr; },
+                   { return openMenuWindow (earlier) == nullptr; },
                    generousMs);
     input.key (juce::KeyPress (box.getSelectedItemIndex() + 1 < box.getNumItems() ? juce::KeyPress::downKey : juce::KeyPress::upKey));
     return rig.pumpUntil ([&]
@@ -369,12 +379,16 @@ TEST (Journey, Step3_ChoosesAlgorithmsTurnsFoldAndClipAndChangesTheFilter)
 
 TEST (Journey, Step4_AddsAnLfoAndRoutesItToAGroupsFoldAmount)
 {
-    GTEST_SKIP() << "needs the MOD page (issue 41)";
+    GTEST_SKIP() << "not written yet: the LFO is added from the modulator column's \"+\" list and routed "
+                    "through the slider's context menu, and an entry of an open popup list could not yet be "
+                    "picked by synthesised input (Down and Return sent to the list's window, and clicks on "
+                    "its entries, left it open); combo boxes are driven by their own keys instead (step 3)";
 }
 
 TEST (Journey, Step5_SavesChangesLoadsRenamesAndDeletesAPreset)
 {
-    GTEST_SKIP() << "needs the preset browser and the PRESETS page (issues 42 and 43)";
+    GTEST_SKIP() << "not written yet (out of time): save, load, rename and delete on the PRESETS page with HOME "
+                    "and XDG_DOCUMENTS_DIR in a temporary folder";
 }
 
 TEST (Journey, Step6_DragsAnEqHandleAndOpensAndClosesTheAboutPanel)
