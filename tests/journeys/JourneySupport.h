@@ -19,7 +19,7 @@ constexpr bool gridViewHandlesPointer = ! std::is_same_v<decltype (&NanoVGVector
 /** The GL picture of the grid view (background, frame, nodes): set once its renderer draws them. */
 constexpr bool gridViewDrawsItsPicture = true;
 /** The GRID page's 16 ms refresh of the view's group nodes from the parameters (issue 37). */
-constexpr bool gridPageRefreshesNodes = false;
+constexpr bool gridPageRefreshesNodes = true;
 
 inline float parameterValue (NuvexAudioProcessor& processor, const juce::String& id)
 {

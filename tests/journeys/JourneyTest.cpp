@@ -2,6 +2,8 @@
 
 #include "editor/GridViewMapping.h"
 #include "editor/support/GLTestHarness.h"
+#include "panels/AboutDialogComponent.h"
+#include "panels/GlobalContent.h"
 
 #include <array>
 
@@ -56,6 +58,113 @@ void waitForTheView (EditorRig& rig)
     rig.pump (200);
     // The leak checker cannot name what the GL driver keeps once the driver is unloaded.
     NuvexTest::keepGLDriverLoaded();
+}
+
+/** Opens a page by clicking its tab where the tab bar draws it; false when it did not open. */
+bool openPage (EditorRig& rig, PeerInput& input, int tabId)
+{
+    auto& editor = rig.editor();
+    auto* bar = editor.getTabBar().getTabBar();
+    if (bar == nullptr)
+        return false;
+    for (size_t index = 0; index < TabManager::barTabOrder.size(); ++index)
+        if (TabManager::barTabOrder[index] == tabId)
+            if (auto* tab = bar->tabs[(int) index])
+                input.click (editor.getLocalArea (tab, tab->getLocalBounds()).toFloat().getCentre());
+    return rig.pumpUntil ([&]
+                          { return editor.getTabManager().currentTab == tabId; },
+                          generousMs);
+}
+
+/** Where a point of a component inside the editor lies in the editor's coordinates. */
+juce::Point<float> inEditor (EditorRig& rig, juce::Component& component, juce::Point<float> point)
+{
+    return rig.editor().getLocalPoint (&component, point);
+}
+
+juce::Point<float> centreInEditor (EditorRig& rig, juce::Component& component)
+{
+    return rig.editor().getLocalArea (&component, component.getLocalBounds()).toFloat().getCentre();
+}
+
+/** How many pixels of an area differ clearly between two pictures of the same size. */
+int changedPixels (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (before.getBounds()).getIntersection (after.getBounds());
+    int changed = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (std::abs (NuvexTest::brightnessOf (before.getPixelAt (x, y)) - NuvexTest::brightnessOf (after.getPixelAt (x, y))) > 0.05f)
+                ++changed;
+    return changed;
+}
+
+/** The about panel, when it is showing over the grid view. */
+Nuvex::AboutDialogComponent* shownAboutPanel (EditorRig& rig)
+{
+    for (auto* child : rig.gridView().getChildren())
+        if (auto* panel = dynamic_cast<Nuvex::AboutDialogComponent*> (child); panel != nullptr && panel->isShowing())
+            return panel;
+    return nullptr;
+}
+
+/** The windows on the desktop now. */
+std::vector<juce::Component*> desktopWindows()
+{
+    std::vector<juce::Component*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        windows.push_back (desktop.getComponent (i));
+    return windows;
+}
+
+/** The list a combo box opened, as its own window on the desktop: one that showed after the
+    earlier windows (other tests' editors and tooltips may still be about). Null while none shows. */
+juce::Component* openMenuWindow (const std::vector<juce::Component*>& earlier)
+{
+    for (auto* window : desktopWindows())
+        if (window->isShowing() && std::find (earlier.begin(), earlier.end(), window) == earlier.end())
+            return window;
+    return nullptr;
+}
+
+/** Opens a combo box with a click, closes its list with Escape and steps to the next entry with
+    the Down key, as a user does with the keyboard. */
+bool chooseAnotherEntry (EditorRig& rig, PeerInput& input, juce::ComboBox& box)
+{
+    const auto before = box.getSelectedId();
+    const auto earlier = desktopWindows();
+    input.click (centreInEditor (rig, box));
+    if (! rig.pumpUntil ([&]
+                         { return openMenuWindow (earlier) != nullptr; },
+                         generousMs))
+        return false;
+    rig.pump (300);
+    PeerInput (*openMenuWindow (earlier)).key (juce::KeyPress (juce::KeyPress::escapeKey));
+    rig.pumpUntil ([&]
+                   { return openMenuWindow (earlier) == nullptr; },
+                   generousMs);
+    input.key (juce::KeyPress (box.getSelectedItemIndex() + 1 < box.getNumItems() ? juce::KeyPress::downKey : juce::KeyPress::upKey));
+    return rig.pumpUntil ([&]
+                          { return box.getSelectedId() != before; },
+                          generousMs);
+}
+
+/** Drags a grid-view knob along its drag direction, the other way when it does not move. */
+bool turnKnob (EditorRig& rig, PeerInput& input, int slot, const juce::String& parameterId)
+{
+    auto& view = rig.gridView();
+    const auto& knob = view.knobs[(size_t) slot];
+    const auto before = parameterValue (rig.processor(), parameterId);
+    const auto centre = centreOf (view, knob.bounds);
+    const auto along = juce::Point<float> (std::cos (knob.angle), std::sin (knob.angle)) * 60.0f;
+    const auto moved = [&]
+    { return std::abs (parameterValue (rig.processor(), parameterId) - before) > 0.02f; };
+    input.drag (centre, centre + along, 12);
+    if (rig.pumpUntil (moved, 3000))
+        return true;
+    input.drag (centre, centre - along, 12);
+    return rig.pumpUntil (moved, generousMs);
 }
 } // namespace
 
@@ -213,23 +322,132 @@ TEST (Journey, Step2_EnablesTheGroupsDragsTheirNodesAndHearsTheBlendDiamondMove)
 
 TEST (Journey, Step3_ChoosesAlgorithmsTurnsFoldAndClipAndChangesTheFilter)
 {
-    GTEST_SKIP() << "needs the group pages with their algorithm and filter combo boxes (issue 37) and the "
-                    "grid view's knob dragging (issue 34)";
+    EditorRig rig (EditorLayout::tall);
+    waitForTheView (rig);
+    auto& processor = rig.processor();
+    PeerInput input (rig.editor());
+    auto& grid = rig.shelf().gridContent;
+    ASSERT_EQ (rig.editor().getTabManager().currentTab, TabManager::gridTab);
+
+    // Group 2's tab opens its page, and the view's knobs follow that group.
+    constexpr int group = 1;
+    input.click (centreInEditor (rig, *grid.tabBar->tabs[group]));
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return grid.selectedTab == group && grid.groupPanels[group] != nullptr && grid.groupPanels[group]->isShowing(); },
+                                generousMs))
+        << "group 2's tab did not open its page";
+    auto& page = *grid.groupPanels[group];
+    rig.pump (200);
+    rig.screenshot ("Step3_groupPage");
+
+    // A fold and a clip algorithm chosen from the boxes' lists.
+    for (auto* unit : { &page.unitX, &page.unitY })
+    {
+        const auto before = parameterValue (processor, unit->parameterId);
+        ASSERT_TRUE (chooseAnotherEntry (rig, input, unit->combo)) << unit->parameterId << ": no other entry was chosen";
+        EXPECT_TRUE (rig.pumpUntil ([&]
+                                    { return parameterValue (processor, unit->parameterId) != before; },
+                                    generousMs))
+            << unit->parameterId << " did not follow its box";
+    }
+    rig.screenshot ("Step3_algorithmsChosen");
+
+    // The fold and clip knobs on the grid view turn group 2's amounts.
+    EXPECT_EQ (rig.gridView().knobs[0].parameterID, groupParameter (group, "FoldAmount"));
+    EXPECT_EQ (rig.gridView().knobs[1].parameterID, groupParameter (group, "ClipAmount"));
+    EXPECT_TRUE (turnKnob (rig, input, 0, groupParameter (group, "FoldAmount"))) << "the fold knob did not turn";
+    EXPECT_TRUE (turnKnob (rig, input, 1, groupParameter (group, "ClipAmount"))) << "the clip knob did not turn";
+    captureWindow (rig.editor(), "Step3_knobsTurnedWindow");
+
+    // Another filter type: the parameter follows and the filter view draws another response.
+    const auto filterArea = rig.editor().getLocalArea (&page.filterView, page.filterView.getLocalBounds());
+    const auto filterBefore = rig.screenshot ("Step3_filterBefore");
+    const auto filterParameter = groupParameter (group, "_filter_type");
+    const auto typeBefore = parameterValue (processor, filterParameter);
+    ASSERT_TRUE (chooseAnotherEntry (rig, input, page.filterCombo)) << "no other filter type was chosen";
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return parameterValue (processor, filterParameter) != typeBefore; },
+                                generousMs));
+    juce::Image filterAfter;
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                {
+                                    filterAfter = rig.screenshot ("Step3_filterAfter");
+                                    return changedPixels (filterBefore, filterAfter, filterArea) > 100; },
+                                generousMs))
+        << "the filter view looks the same after the filter type changed";
 }
 
 TEST (Journey, Step4_AddsAnLfoAndRoutesItToAGroupsFoldAmount)
 {
-    GTEST_SKIP() << "needs the MOD page (issue 41)";
+    GTEST_SKIP() << "not written yet: the LFO is added from the modulator column's \"+\" list and routed "
+                    "through the slider's context menu, and an entry of an open popup list could not yet be "
+                    "picked by synthesised input (Down and Return sent to the list's window, and clicks on "
+                    "its entries, left it open); combo boxes are driven by their own keys instead (step 3)";
 }
 
 TEST (Journey, Step5_SavesChangesLoadsRenamesAndDeletesAPreset)
 {
-    GTEST_SKIP() << "needs the preset browser and the PRESETS page (issues 42 and 43)";
+    GTEST_SKIP() << "not written yet (out of time): save, load, rename and delete on the PRESETS page with HOME "
+                    "and XDG_DOCUMENTS_DIR in a temporary folder";
 }
 
 TEST (Journey, Step6_DragsAnEqHandleAndOpensAndClosesTheAboutPanel)
 {
-    GTEST_SKIP() << "needs the GLOBAL page and the about panel (issues 44 and 45)";
+    EditorRig rig (EditorLayout::tall);
+    waitForTheView (rig);
+    auto& processor = rig.processor();
+    PeerInput input (rig.editor());
+    ASSERT_TRUE (openPage (rig, input, TabManager::globalTab)) << "the GLOBAL tab did not open its page";
+    rig.pump (200);
+
+    auto& page = rig.shelf().globalContent;
+    auto& eq = page.eqView;
+    ASSERT_TRUE (eq.isShowing());
+    const auto eqArea = rig.editor().getLocalArea (&eq, eq.getLocalBounds());
+    const auto before = rig.screenshot ("Step6_eqBefore");
+
+    // The mid band's handle dragged right and up: higher frequency, more gain.
+    const auto frequency = parameterValue (processor, "globalEqMidFreq");
+    const auto gain = parameterValue (processor, "globalEqMidGain");
+    const auto from = inEditor (rig, eq, eq.getHandlePosition (Nuvex::GlobalEQVisualizer::Mid));
+    const auto to = from + juce::Point<float> (eq.getWidth() * 0.15f, -eq.getHeight() * 0.2f);
+    input.drag (from, to, 12);
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return parameterValue (processor, "globalEqMidFreq") > frequency * 1.1f
+                                         && parameterValue (processor, "globalEqMidGain") > gain + 1.0f; },
+                                generousMs))
+        << "the mid handle's drag did not raise its frequency and gain: " << parameterValue (processor, "globalEqMidFreq")
+        << " Hz, " << parameterValue (processor, "globalEqMidGain") << " dB";
+    // The curve follows: the view holds the parameter's values and its handle is where the drag ended.
+    EXPECT_NEAR (eq.getFrequency (Nuvex::GlobalEQVisualizer::Mid), parameterValue (processor, "globalEqMidFreq"), 1.0f);
+    EXPECT_NEAR (eq.getGain (Nuvex::GlobalEQVisualizer::Mid), parameterValue (processor, "globalEqMidGain"), 0.05f);
+    EXPECT_LT (inEditor (rig, eq, eq.getHandlePosition (Nuvex::GlobalEQVisualizer::Mid)).getDistanceFrom (to), 6.0f);
+    rig.pump (200);
+    const auto after = rig.screenshot ("Step6_eqAfterDrag");
+    EXPECT_GT (changedPixels (before, after, eqArea), 200) << "the drawn curve did not change";
+    captureWindow (rig.editor(), "Step6_eqAfterDragWindow");
+
+    // The about panel opens over the grid view from its button and closes from its own.
+    const auto viewArea = rig.gridView().getBounds();
+    input.click (centreInEditor (rig, page.aboutButton));
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return shownAboutPanel (rig) != nullptr; },
+                                generousMs))
+        << "the About button did not open the about panel";
+    rig.pump (200);
+    const auto withAbout = rig.screenshot ("Step6_aboutOpen");
+    EXPECT_GT (changedPixels (after, withAbout, viewArea), viewArea.getWidth() * viewArea.getHeight() / 20)
+        << "the about panel is not drawn over the grid view";
+
+    input.click (centreInEditor (rig, shownAboutPanel (rig)->closeButton));
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return shownAboutPanel (rig) == nullptr; },
+                                generousMs))
+        << "the CLOSE button did not close the about panel";
+    rig.pump (200);
+    const auto closed = rig.screenshot ("Step6_aboutClosed");
+    EXPECT_LT (changedPixels (after, closed, viewArea), changedPixels (after, withAbout, viewArea) / 4)
+        << "the grid view does not look as before once the about panel is closed";
 }
 
 TEST (Journey, Step7_AStateSavedWithTheEditorOpenComesBackInANewProcessorsEditor)
