@@ -582,12 +582,13 @@ void NuvexAudioProcessorEditor::bindGridKnobsToGroup (int groupIndex)
 
 void NuvexAudioProcessorEditor::nudgeSize()
 {
-    // Off screen (a host closing the window) the constrainer has no display to size against and
-    // would shrink the editor, and the shrunk size would be remembered.
-    if (! isShowing())
-        return;
+    // Off screen, or while a host holds the view at a passing size (a 1 x 1 or 0 x 0 view while
+    // it embeds the window), the constrained nudge would jump to the layout's minimum and that
+    // size would be remembered.
     const int w = getWidth();
     const int h = getHeight();
+    if (! isShowing() || ! EditorLayout::shouldRememberSize (w, h, layoutMode))
+        return;
     setBoundsConstrained ({ 0, 0, w + 1, h });
     setBoundsConstrained ({ 0, 0, w, h });
 }

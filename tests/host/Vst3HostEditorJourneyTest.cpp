@@ -63,8 +63,13 @@ protected:
     {
         if (editor == nullptr)
             return;
+        // JUCE's embedding window answers X events with async calls that hold a raw pointer to
+        // itself: the events of hiding are let through before the window goes.
+        editor->setVisible (false);
         editor->removeFromDesktop();
+        runMessageLoop (100);
         editor.reset();
+        runMessageLoop (20);
     }
 
     juce::AudioProcessorParameter* parameterNamed (const juce::String& name)
