@@ -47,9 +47,16 @@ bool ColorManager::storeHue (std::atomic<std::uint64_t>& entry, float degrees) n
     if (std::abs (hue - unpack (entry.load (std::memory_order_relaxed)).hueDegrees) < hueTolerance)
         return false;
 
-    // Release pairs with the acquire of the getters: hue and colour arrive together.
-    entry.store (pack (hue), std::memory_order_release);
+    publish (entry, hue);
     return true;
+}
+
+void ColorManager::publish (std::atomic<std::uint64_t>& entry, float hueDegrees) noexcept
+{
+    // An exchange rather than a store: clang at -O1 split the store of the packed word into its two
+    // halves, so a reader could meet one setter's hue with another setter's colour. Release pairs
+    // with the acquire of the getters.
+    entry.exchange (pack (hueDegrees), std::memory_order_acq_rel);
 }
 
 void ColorManager::setGlobalHue (float degrees) noexcept
@@ -68,14 +75,14 @@ void ColorManager::setGroupHue (int index, float degrees) noexcept
 
 void ColorManager::updateGlobalColor() noexcept
 {
-    globalEntry.store (pack (getGlobalHue()), std::memory_order_release);
+    publish (globalEntry, getGlobalHue());
 }
 
 void ColorManager::updateGroupColor (int index) noexcept
 {
     if (index < 0 || index >= numGroups)
         return;
-    groupEntries[(size_t) index].store (pack (getGroupHue (index)), std::memory_order_release);
+    publish (groupEntries[(size_t) index], getGroupHue (index));
 }
 
 ColorManager::HueColor ColorManager::getGroupHueColor (int index) const noexcept

@@ -69,6 +69,7 @@ private:
     static std::uint64_t pack (float hueDegrees) noexcept;
     static HueColor unpack (std::uint64_t entry) noexcept;
     static bool storeHue (std::atomic<std::uint64_t>& entry, float degrees) noexcept;
+    static void publish (std::atomic<std::uint64_t>& entry, float hueDegrees) noexcept;
 
     std::atomic<bool> changed { false };
     std::atomic<std::uint64_t> globalEntry;
