@@ -11,7 +11,8 @@
 set -u
 program="$1"
 
-readonly clientName="Nuvex"           # JUCE registers the standalone program under the plug-in's name
+source "$(dirname "$0")/jack_session.sh"
+
 readonly toneClient="nuvex-test-tone"
 readonly toneBpm=600                  # a beat of 100 ms holds exactly 100 periods of the 1 kHz tone,
 readonly toneHz=1000                  # so beats that fill (almost) their whole length make a steady sine
@@ -21,69 +22,9 @@ readonly silencePeak=4                # 16-bit steps: -78 dBFS; the tone peaks n
 readonly levelToleranceDb=1
 readonly frequencyTolerancePercent=1
 readonly savedGridX="0.25"            # a value away from the default, to see the state come back
-readonly processCap=90                # no helper process may outlive the ctest time-out
 
-for tool in jackd jack_wait jack_lsp jack_connect jack_metro jack_rec od awk timeout; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "missing tool: $tool (Debian package jackd2 provides the JACK ones)" >&2
-        exit 1
-    fi
-done
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no display: run under xvfb-run" >&2
-    exit 1
-fi
-
-work_dir=$(mktemp -d)
-home_dir="$work_dir/home"
-mkdir -p "$home_dir/.config"
-settings="$home_dir/.config/Nuvex.settings"
-
-# A server name of our own keeps parallel runs and any desktop server apart; no client may start a
-# server by itself.
-export JACK_DEFAULT_SERVER="nuvex-test-$$-$RANDOM"
-export JACK_NO_START_SERVER=1
-export JACK_NO_AUDIO_RESERVATION=1
-export HOME="$home_dir"
-export XDG_CONFIG_HOME="$home_dir/.config"
-
-jackd_pid=""
-program_pid=""
-tone_pid=""
-
-stop_process() {
-    local pid="$1"
-    [ -n "$pid" ] || return 0
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 1 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 0
-}
-
-cleanup() {
-    stop_process "$tone_pid"
-    stop_process "$program_pid"
-    stop_process "$jackd_pid"
-    rm -rf "$work_dir"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAILED: $*" >&2
-    for log in jackd program tone; do
-        if [ -s "$work_dir/$log.log" ]; then
-            echo "--- $log output (last lines) ---" >&2
-            tail -n 20 "$work_dir/$log.log" >&2
-        fi
-    done
-    exit 1
-}
+require_tools jackd jack_wait jack_lsp jack_connect jack_metro jack_rec od awk timeout
+begin_session "nuvex-test"
 
 list_ports() {
     timeout 5 jack_lsp "$@" 2>/dev/null
@@ -146,29 +87,13 @@ xml_to_state_block() {
 }
 
 state_block=$(xml_to_state_block "<Parameters stateVersion=\"4\"><PARAM id=\"gridX\" value=\"$savedGridX\"/></Parameters>")
-cat >"$settings" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
+write_settings "<VALUE name=\"filterState\" val=\"$state_block\"/>"
 
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-  <VALUE name="filterState" val="$state_block"/>
-</PROPERTIES>
-EOF
-
-# 1. The server: dummy driver, no realtime scheduling, and a client time-out long enough for a
-# loaded CI machine.
-timeout "$processCap" jackd -n "$JACK_DEFAULT_SERVER" -r -t 2000 -d dummy -r 48000 -p 512 -C 2 -P 2 \
-    >"$work_dir/jackd.log" 2>&1 &
-jackd_pid=$!
-timeout 15 jack_wait -w -t 10 >/dev/null 2>&1 || fail "the JACK server did not come up"
-kill -0 "$jackd_pid" 2>/dev/null || fail "the JACK server exited"
+# 1. The server.
+start_jack_server
 
 # 2. The program, which should open the JACK device from its settings.
-timeout "$processCap" "$program" >"$work_dir/program.log" 2>&1 &
-program_pid=$!
+start_program "$program"
 expected_ports="$clientName:in_1 $clientName:in_2 $clientName:out_1 $clientName:out_2"
 ports_up=0
 for _ in $(seq 1 100); do
@@ -234,7 +159,7 @@ done <<<"$silent_analysis"
 # outputs match the generator's own, recorded in the same take.
 timeout "$processCap" jack_metro -n "$toneClient" -b "$toneBpm" -f "$toneHz" -A 0.5 -D "$toneMs" -a 1 -d 1 \
     >"$work_dir/tone.log" 2>&1 &
-tone_pid=$!
+helper_pids+=($!)
 tone_port="$toneClient:${toneBpm}_bpm"
 for _ in $(seq 1 50); do
     list_ports | grep -qx "$tone_port" && break
@@ -261,8 +186,8 @@ for line in 2 3; do
         BEGIN { exit (out < ref * (1 - tolerance / 100) || out > ref * (1 + tolerance / 100)) ? 1 : 0 }' ||
         fail "output $((line - 1)) carries $frequency Hz, the generator $tone_frequency Hz"
 done
-stop_process "$tone_pid"
-tone_pid=""
+stop_process "${helper_pids[0]}"
+helper_pids=()
 
 # 5. Still alive a few seconds in, and the server still has it.
 sleep 2
@@ -270,16 +195,7 @@ kill -0 "$program_pid" 2>/dev/null || fail "the program exited by itself"
 list_ports | grep -qx "$clientName:out_1" || fail "the program left the server while running"
 
 # 6. SIGINT is JUCE's quit request on Linux.
-kill -INT "$program_pid"
-for _ in $(seq 1 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not quit within 10 s of SIGINT"
-wait "$program_pid"
-status=$?
-program_pid=""
-[ "$status" -eq 0 ] || fail "the program quit with status $status"
+quit_program
 kill -0 "$jackd_pid" 2>/dev/null || fail "the JACK server died with the program"
 if list_ports | grep -q "^$clientName:"; then
     fail "the program's ports are still registered after it quit"

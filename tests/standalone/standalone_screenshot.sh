@@ -8,88 +8,19 @@ set -u
 program="$1"
 picture="${2:-}"
 
-readonly clientName="Nuvex"
+source "$(dirname "$0")/jack_session.sh"
+
 readonly windowTitle="Nuvex"
-readonly processCap=90
 readonly minimumColours=64          # a drawn editor; an empty or single-colour window has a handful
 readonly minimumGridBrightness=0.03 # mean brightness of the grid view's middle, 0..1
 readonly checkGridPicture=1
 
-for tool in jackd jack_wait jack_lsp xwininfo import convert timeout; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "missing tool: $tool (Debian packages jackd2, x11-utils, imagemagick)" >&2
-        exit 1
-    fi
-done
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no display: run under xvfb-run" >&2
-    exit 1
-fi
-
-work_dir=$(mktemp -d)
-home_dir="$work_dir/home"
-mkdir -p "$home_dir/.config"
-export JACK_DEFAULT_SERVER="nuvex-shot-$$-$RANDOM"
-export JACK_NO_START_SERVER=1
-export JACK_NO_AUDIO_RESERVATION=1
-export HOME="$home_dir"
-export XDG_CONFIG_HOME="$home_dir/.config"
+require_tools jackd jack_wait jack_lsp xwininfo import convert timeout
+begin_session "nuvex-shot"
 export LIBGL_ALWAYS_SOFTWARE=1
-
-jackd_pid=""
-program_pid=""
-
-stop_process() {
-    local pid="$1"
-    [ -n "$pid" ] || return 0
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 1 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 0
-}
-
-cleanup() {
-    stop_process "$program_pid"
-    stop_process "$jackd_pid"
-    rm -rf "$work_dir"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAILED: $*" >&2
-    for log in jackd program; do
-        if [ -s "$work_dir/$log.log" ]; then
-            echo "--- $log output (last lines) ---" >&2
-            tail -n 20 "$work_dir/$log.log" >&2
-        fi
-    done
-    exit 1
-}
-
-cat >"$home_dir/.config/Nuvex.settings" <<SETTINGS
-<?xml version="1.0" encoding="UTF-8"?>
-
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-SETTINGS
-
-timeout "$processCap" jackd -n "$JACK_DEFAULT_SERVER" -r -t 2000 -d dummy -r 48000 -p 512 -C 2 -P 2 \
-    >"$work_dir/jackd.log" 2>&1 &
-jackd_pid=$!
-timeout 15 jack_wait -w -t 10 >/dev/null 2>&1 || fail "the JACK server did not come up"
-
-timeout "$processCap" "$program" >"$work_dir/program.log" 2>&1 &
-program_pid=$!
+write_settings
+start_jack_server
+start_program "$program"
 
 # The editor's area: the first sizeable child of the top-level window titled "Nuvex" (the
 # standalone frame around it carries its own title bar and buttons).
@@ -155,15 +86,6 @@ done
 [ "$colours" -ge "$minimumColours" ] || fail "the window looks blank: $colours colours in $geometry"
 drawn || fail "the grid view's background and nodes are not drawn (mean brightness $grid_brightness)"
 
-kill -INT "$program_pid"
-for _ in $(seq 1 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not quit within 10 s of SIGINT"
-wait "$program_pid"
-status=$?
-program_pid=""
-[ "$status" -eq 0 ] || fail "the program quit with status $status"
+quit_program
 
 echo "standalone window $geometry drawn with $colours colours (grid view brightness $grid_brightness), quit cleanly"
