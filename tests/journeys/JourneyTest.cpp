@@ -1,9 +1,14 @@
 #include "journeys/JourneySupport.h"
 
 #include "editor/GridViewMapping.h"
+#include "editor/ModulatedSliderGeometry.h"
+#include "editor/ModulationMenuModel.h"
 #include "editor/support/GLTestHarness.h"
 #include "panels/AboutDialogComponent.h"
 #include "panels/GlobalContent.h"
+#include "panels/MetadataPanel.h"
+#include "panels/PresetListContent.h"
+#include "presets/PresetTestSupport.h"
 
 #include <array>
 
@@ -99,6 +104,46 @@ int changedPixels (const juce::Image& before, const juce::Image& after, juce::Re
     return changed;
 }
 
+/** How many pixels of an area show a colour's hue, clearly saturated and lit (anti-aliased thin
+    lines keep the hue but not the exact colour). */
+int pixelsOfHue (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    area = area.getIntersection (image.getBounds());
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            const auto hueDistance = std::abs (pixel.getHue() - colour.getHue());
+            if (juce::jmin (hueDistance, 1.0f - hueDistance) < 0.04f && pixel.getSaturation() > 0.4f && pixel.getBrightness() > 0.3f)
+                ++count;
+        }
+    return count;
+}
+
+/** The mean colour of an area of a picture. */
+juce::Colour meanColour (const juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    double r = 0.0, g = 0.0, b = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            r += pixel.getRed();
+            g += pixel.getGreen();
+            b += pixel.getBlue();
+        }
+    const auto count = juce::jmax (1.0, (double) area.getWidth() * area.getHeight());
+    return juce::Colour ((juce::uint8) (r / count), (juce::uint8) (g / count), (juce::uint8) (b / count));
+}
+
+/** The sum of the channel differences of two colours, 0..765. */
+int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+}
+
 /** The about panel, when it is showing over the grid view. */
 Nuvex::AboutDialogComponent* shownAboutPanel (EditorRig& rig)
 {
@@ -118,35 +163,129 @@ std::vector<juce::Component*> desktopWindows()
     return windows;
 }
 
-/** The list a combo box opened, as its own window on the desktop: one that showed after the
-    earlier windows (other tests' editors and tooltips may still be about). Null while none shows. */
-juce::Component* openMenuWindow (const std::vector<juce::Component*>& earlier)
+/** The first window of the desktop that shows now, was not among the earlier ones (other tests'
+    editors may still be about) and passes the check; null while none does. */
+juce::Component* newWindow (const std::vector<juce::Component*>& earlier, const std::function<bool (juce::Component&)>& isWanted)
 {
     for (auto* window : desktopWindows())
-        if (window->isShowing() && std::find (earlier.begin(), earlier.end(), window) == earlier.end())
+        if (window->isShowing() && std::find (earlier.begin(), earlier.end(), window) == earlier.end() && isWanted (*window))
             return window;
     return nullptr;
 }
 
-/** Opens a combo box with a click, closes its list with Escape and steps to the next entry with
-    the Down key, as a user does with the keyboard. */
-bool chooseAnotherEntry (EditorRig& rig, PeerInput& input, juce::ComboBox& box)
+/** The menu (or combo box list) a click opened, as its own window on the desktop. */
+juce::Component* openMenuWindow (const std::vector<juce::Component*>& earlier)
 {
-    const auto before = box.getSelectedId();
+    return newWindow (earlier, [] (juce::Component& window)
+                      {
+                          auto* handler = window.getAccessibilityHandler();
+                          return handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu; });
+}
+
+/** The dialog a key or click opened. */
+juce::AlertWindow* openDialog (const std::vector<juce::Component*>& earlier)
+{
+    return dynamic_cast<juce::AlertWindow*> (newWindow (earlier, [] (juce::Component& window)
+                                                        { return dynamic_cast<juce::AlertWindow*> (&window) != nullptr; }));
+}
+
+/** An entry of an open menu window, found by the text it shows (its accessible title). */
+juce::Component* menuEntry (juce::Component& menuWindow, const juce::String& text)
+{
+    for (auto* child : menuWindow.getChildren())
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+            return child;
+    return nullptr;
+}
+
+/** Opens a menu with a press at a point of the editor and waits for its window. */
+juce::Component* openMenuAt (EditorRig& rig, PeerInput& input, juce::Point<float> at, juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
+{
     const auto earlier = desktopWindows();
-    input.click (centreInEditor (rig, box));
+    input.click (at, buttons);
     if (! rig.pumpUntil ([&]
                          { return openMenuWindow (earlier) != nullptr; },
                          generousMs))
-        return false;
-    rig.pump (300);
-    PeerInput (*openMenuWindow (earlier)).key (juce::KeyPress (juce::KeyPress::escapeKey));
-    rig.pumpUntil ([&]
-                   { return openMenuWindow (earlier) == nullptr; },
-                   generousMs);
-    input.key (juce::KeyPress (box.getSelectedItemIndex() + 1 < box.getNumItems() ? juce::KeyPress::downKey : juce::KeyPress::upKey));
+        return nullptr;
+    rig.pump (300); // drawn, and past the time a menu ignores a release in
+    return openMenuWindow (earlier);
+}
+
+/** Picks an entry of an open menu as a user does with the mouse, through the menu windows' own
+    peers: the pointer comes to rest on the entry, which then highlights, and a click there
+    chooses it. A path goes through submenus: on each of their entries the Right key opens the
+    submenu (the menu's own timer would take a resting pointer for the display's real one, which
+    is elsewhere). False when an entry is missing or the menu stays open. */
+bool pickFromMenu (EditorRig& rig, juce::Component& menuWindow, const juce::StringArray& path)
+{
+    juce::Component::SafePointer<juce::Component> window (&menuWindow);
+    auto* level = &menuWindow;
+    for (int depth = 0; depth < path.size(); ++depth)
+    {
+        auto* entry = menuEntry (*level, path[depth]);
+        if (entry == nullptr)
+            return false;
+        const auto at = level->getLocalArea (entry, entry->getLocalBounds()).toFloat().getCentre();
+        PeerInput levelInput (*level);
+        levelInput.moveTo (at.translated (0.0f, -2.0f));
+        rig.pump (50);
+        if (depth + 1 < path.size())
+        {
+            const auto earlier = desktopWindows();
+            levelInput.moveTo (at);
+            levelInput.key (juce::KeyPress (juce::KeyPress::rightKey));
+            if (! rig.pumpUntil ([&]
+                                 { return openMenuWindow (earlier) != nullptr; },
+                                 generousMs))
+                return false;
+            rig.pump (300);
+            level = openMenuWindow (earlier);
+            continue;
+        }
+        levelInput.moveTo (at);
+        rig.pump (350);
+        levelInput.click (at);
+    }
     return rig.pumpUntil ([&]
-                          { return box.getSelectedId() != before; },
+                          { return window == nullptr || ! window->isShowing(); },
+                          generousMs);
+}
+
+bool pickFromMenu (EditorRig& rig, juce::Component& menuWindow, const juce::String& text)
+{
+    return pickFromMenu (rig, menuWindow, juce::StringArray (text));
+}
+
+/** The entries leading to an item of a combo box's list: its submenu's title first, if any. */
+juce::StringArray pathToItem (juce::ComboBox& box, int itemId)
+{
+    for (juce::PopupMenu::MenuItemIterator top (*box.getRootMenu()); top.next();)
+    {
+        const auto& item = top.getItem();
+        if (item.itemID == itemId)
+            return { item.text };
+        if (item.subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator inner (*item.subMenu); inner.next();)
+                if (inner.getItem().itemID == itemId)
+                    return { item.text, inner.getItem().text };
+    }
+    return {};
+}
+
+/** Opens a combo box's list with a click and picks the entry after the shown one (the one before
+    it at the end of the list) with the mouse. */
+bool chooseAnotherEntry (EditorRig& rig, PeerInput& input, juce::ComboBox& box)
+{
+    const auto before = box.getSelectedId();
+    const auto index = box.getSelectedItemIndex();
+    const auto wantedIndex = index + 1 < box.getNumItems() ? index + 1 : index - 1;
+    const auto wanted = box.getItemText (wantedIndex);
+    const auto path = pathToItem (box, box.getItemId (wantedIndex));
+    auto* list = openMenuAt (rig, input, centreInEditor (rig, box));
+    if (list == nullptr || path.isEmpty() || ! pickFromMenu (rig, *list, path))
+        return false;
+    return rig.pumpUntil ([&]
+                          { return box.getSelectedId() != before && box.getText() == wanted; },
                           generousMs);
 }
 
@@ -379,16 +518,279 @@ TEST (Journey, Step3_ChoosesAlgorithmsTurnsFoldAndClipAndChangesTheFilter)
 
 TEST (Journey, Step4_AddsAnLfoAndRoutesItToAGroupsFoldAmount)
 {
-    GTEST_SKIP() << "not written yet: the LFO is added from the modulator column's \"+\" list and routed "
-                    "through the slider's context menu, and an entry of an open popup list could not yet be "
-                    "picked by synthesised input (Down and Return sent to the list's window, and clicks on "
-                    "its entries, left it open); combo boxes are driven by their own keys instead (step 3)";
+    EditorRig rig (EditorLayout::tall);
+    waitForTheView (rig);
+    auto& processor = rig.processor();
+    auto& matrix = processor.modulationMatrix;
+    PeerInput input (rig.editor());
+    ASSERT_TRUE (openPage (rig, input, TabManager::modTab)) << "the MOD tab did not open its page";
+    auto& page = rig.shelf().modulationContent;
+    auto& list = page.modulatorList;
+    rig.pump (200);
+
+    // An LFO from the "+" row's list: it is added, selected, and the graph plots it.
+    const auto idsBefore = matrix.getModulatorIds();
+    auto* typeMenu = openMenuAt (rig, input, inEditor (rig, list, list.getAddButtonBounds().toFloat().getCentre()));
+    ASSERT_NE (typeMenu, nullptr) << "the + row opened no list";
+    captureWindow (*typeMenu, "Step4_typeMenu");
+    ASSERT_TRUE (pickFromMenu (rig, *typeMenu, "LFO")) << "the list's LFO entry was not taken";
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return matrix.getModulatorIds().size() == idsBefore.size() + 1; },
+                                generousMs))
+        << "no modulator was added";
+    const auto lfo = matrix.getModulatorIds().back();
+    ASSERT_NE (matrix.getModulator (lfo), nullptr);
+    EXPECT_EQ (matrix.getModulator (lfo)->getType(), (int) Modulation::ModulatorType::wave);
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return list.getSelectedModulatorId() == lfo && page.graph.selectedModulatorId == lfo; },
+                                generousMs))
+        << "the new LFO is not the selected one";
+
+    // Group 1's page on the GRID tab: the fold amount slider's menu routes the LFO to it.
+    ASSERT_TRUE (openPage (rig, input, TabManager::gridTab));
+    auto& grid = rig.shelf().gridContent;
+    input.click (centreInEditor (rig, *grid.tabBar->tabs[0]));
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return grid.groupPanels[0] != nullptr && grid.groupPanels[0]->isShowing(); },
+                                generousMs))
+        << "group 1's tab did not open its page";
+    auto& fold = grid.groupPanels[0]->unitX.drive;
+    ASSERT_EQ (fold.getParameterID(), "group1FoldAmount");
+    rig.pump (200);
+    const auto strip = Nuvex::ModulatedSliderGeometry::modulationStripArea (fold.getWidth(), fold.getHeight(), Nuvex::uiScale);
+    auto* routeMenu = openMenuAt (rig, input, inEditor (rig, fold, strip.toFloat().getCentre()));
+    ASSERT_NE (routeMenu, nullptr) << "the slider's modulation strip opened no menu";
+    captureWindow (*routeMenu, "Step4_routeMenu");
+    ASSERT_TRUE (pickFromMenu (rig, *routeMenu, "LFO 1")) << "the menu's \"LFO 1\" entry was not taken";
+    const auto routeDepth = [&]
+    {
+        for (const auto& target : matrix.getTargets (lfo))
+            if (target.parameterId == "group1FoldAmount")
+                return target.depth;
+        return std::nanf ("");
+    };
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return ! std::isnan (routeDepth()); },
+                                generousMs))
+        << "the LFO does not drive group 1's fold amount";
+    EXPECT_FLOAT_EQ (routeDepth(), Nuvex::ModulationMenuModel::newRouteDepth);
+
+    // Its depth on the MOD page's target row: the bar dragged right raises it.
+    ASSERT_TRUE (openPage (rig, input, TabManager::modTab));
+    auto& targets = page.targetList;
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return targets.getRows().size() == 1 && targets.getRows()[0]->depthSlider.isShowing(); },
+                                generousMs))
+        << "the target list shows no row for the route";
+    auto& depthBar = targets.getRows()[0]->depthSlider;
+    EXPECT_NEAR (depthBar.getValue(), 50.0, 0.1);
+    input.drag (inEditor (rig, depthBar, { depthBar.getWidth() * 0.3f, depthBar.getHeight() * 0.5f }),
+                inEditor (rig, depthBar, { depthBar.getWidth() * 0.6f, depthBar.getHeight() * 0.5f }),
+                12);
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return routeDepth() > 0.6f; },
+                                generousMs))
+        << "dragging the depth bar left the depth at " << routeDepth();
+    EXPECT_NEAR (depthBar.getValue(), routeDepth() * 100.0, 0.1) << "the bar does not show the route's depth";
+    const auto depth = routeDepth();
+
+    // With sound running the graph plots the LFO's output as it moves.
+    const auto graphArea = rig.editor().getLocalArea (&page.graph, page.graph.getLocalBounds());
+    auto runSound = [&] (int ms)
+    {
+        for (int elapsed = 0; elapsed < ms; elapsed += 40)
+        {
+            NuvexJourney::outputForTone (processor, 4);
+            rig.pump (30);
+        }
+    };
+    runSound (600);
+    const auto graphBefore = rig.screenshot ("Step4_graphEarlier");
+    runSound (600);
+    const auto graphAfter = rig.screenshot ("Step4_graphLater");
+    captureWindow (rig.editor(), "Step4_modPageWindow");
+    EXPECT_GT (changedPixels (graphBefore, graphAfter, graphArea), 100) << "the output graph did not move";
+    EXPECT_GT (pixelsOfHue (graphAfter, graphArea, page.graph.accentColour), 100) << "no trace in the graph's colour";
+
+    // The fold slider on group 1's page shows the modulated value moving about its own.
+    ASSERT_TRUE (openPage (rig, input, TabManager::gridTab));
+    rig.pump (200);
+    const auto sliderArea = rig.editor().getLocalArea (&fold, fold.getLocalBounds());
+    const auto foldValue = (float) fold.getValue();
+    float lowest = 1.0e9f, highest = -1.0e9f;
+    juce::Image lowestShot, highestShot;
+    for (int i = 0; i < 12; ++i)
+    {
+        runSound (120);
+        const auto modulated = fold.getCurrentModulatedValue();
+        if (modulated < lowest || modulated > highest)
+        {
+            auto shot = rig.screenshot (modulated < lowest ? "Step4_sliderLow" : "Step4_sliderHigh");
+            (modulated < lowest ? lowestShot : highestShot) = shot;
+            lowest = juce::jmin (lowest, modulated);
+            highest = juce::jmax (highest, modulated);
+        }
+    }
+    EXPECT_NEAR (parameterValue (processor, "group1FoldAmount"), foldValue, 1.0e-4f) << "modulation moved the parameter itself";
+    EXPECT_GT (highest - lowest, 0.05f * depth) << "the slider's modulated value did not move: " << lowest << " .. " << highest;
+    ASSERT_TRUE (lowestShot.isValid() && highestShot.isValid());
+    EXPECT_GT (changedPixels (lowestShot, highestShot, sliderArea), 20) << "the slider draws the same at both ends of the sweep";
+    // The band from the value to the modulated value is drawn where the slider's geometry puts it.
+    const auto band = Nuvex::ModulatedSliderGeometry::linearModulationSpan (fold.getWidth(), fold.getHeight(), (float) fold.valueToProportionOfLength (foldValue), (float) fold.valueToProportionOfLength (highest), Nuvex::uiScale);
+    ASSERT_TRUE (band.hasBand());
+    const auto bandArea = juce::Rectangle<float> (juce::jmin (band.fromX, band.toX) + 2.0f, band.top + 2.0f, std::abs (band.toX - band.fromX) - 4.0f, band.height - 4.0f)
+                              .toNearestInt()
+                          + sliderArea.getPosition();
+    EXPECT_GT (meanBrightness (highestShot, bandArea), meanBrightness (lowestShot, bandArea) + 0.03f)
+        << "no modulation band between the value and the modulated value";
 }
 
-TEST (Journey, Step5_SavesChangesLoadsRenamesAndDeletesAPreset)
+/** The preset journey keeps its files in a temporary home, as the preset tests do. */
+class JourneyWithTemporaryHome : public PresetTestSupport::TemporaryHomeTest
 {
-    GTEST_SKIP() << "not written yet (out of time): save, load, rename and delete on the PRESETS page with HOME "
-                    "and XDG_DOCUMENTS_DIR in a temporary folder";
+};
+
+TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPreset)
+{
+    EditorRig rig (EditorLayout::tall);
+    waitForTheView (rig);
+    auto& processor = rig.processor();
+    auto& view = rig.gridView();
+    PeerInput input (rig.editor());
+    ASSERT_TRUE (openPage (rig, input, TabManager::presetsTab)) << "the PRESETS tab did not open its page";
+    auto& browser = rig.shelf().presetsContent.getPresetBrowser();
+    auto& list = browser.getPresetList();
+    auto& panel = browser.getMetadataPanel();
+    auto& listBox = list.getListBox();
+    rig.pump (200);
+    ASSERT_EQ (list.getAllPresetFiles().size(), 0);
+
+    const auto firstRowArea = [&]
+    { return rig.editor().getLocalArea (&listBox, listBox.getRowPosition (0, true)); };
+    const auto accent = list.getModel().accentColour;
+    const auto rowInk = [&] (const juce::Image& shot)
+    { return pixelsOfHue (shot, firstRowArea(), accent); };
+    const auto emptyList = rig.screenshot ("Step5_emptyList");
+
+    // Save: the Save button opens the metadata form; a name typed into it and New write the file.
+    const auto gridX = parameterValue (processor, "gridX");
+    const auto gridY = parameterValue (processor, "gridY");
+    input.click (centreInEditor (rig, list.getSaveButton()));
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return panel.getNameEditor().isShowing(); },
+                                generousMs))
+        << "Save did not open the form";
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return panel.getNameEditor().hasKeyboardFocus (false); },
+                                generousMs))
+        << "the form's name field does not have the keyboard";
+    input.key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
+    input.type ("Journey Lead");
+    EXPECT_EQ (panel.getNameEditor().getText(), "Journey Lead");
+    rig.screenshot ("Step5_saveForm");
+    input.click (centreInEditor (rig, panel.getSaveButton()));
+    const auto saved = presetFolder().getChildFile ("Journey Lead.nuvexgrid");
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return saved.existsAsFile() && list.getAllPresetFiles().contains (saved.getFullPathName()); },
+                                generousMs))
+        << "no preset file was saved and listed";
+    rig.pump (200);
+    const auto savedShot = rig.screenshot ("Step5_saved");
+    EXPECT_GT (rowInk (savedShot), rowInk (emptyList) + 40) << "the saved preset's row is not drawn";
+
+    // Changes: the diamond dragged away and group 1 switched on from the grid view.
+    const auto groupOn = parameterValue (processor, "group1Enabled");
+    const auto from = diamondOnScreen (view);
+    input.drag (from, from + juce::Point<float> (-view.getWidth() * 0.15f, -view.getHeight() * 0.1f), 12);
+    input.click (centreOf (view, view.groupButtons[0]));
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return std::abs (parameterValue (processor, "gridX") - gridX) > 0.02f
+                                         && parameterValue (processor, "group1Enabled") != groupOn; },
+                                generousMs))
+        << "the diamond's drag and group 1's button changed nothing";
+    const auto movedTo = diamondOnScreen (view);
+    const auto changedShot = rig.screenshot ("Step5_changed");
+
+    // Load: a double click on the row brings the saved values back, and the view shows them.
+    input.doubleClick (centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY()));
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return std::abs (parameterValue (processor, "gridX") - gridX) < 1.0e-3f
+                                         && std::abs (parameterValue (processor, "gridY") - gridY) < 1.0e-3f
+                                         && parameterValue (processor, "group1Enabled") == groupOn; },
+                                generousMs))
+        << "the double click did not load the saved values back: gridX " << parameterValue (processor, "gridX");
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return std::abs (view.blendPoint.x - gridX) < 0.01f && std::abs (view.blendPoint.y - gridY) < 0.01f; },
+                                generousMs));
+    const auto loadedShot = rig.screenshot ("Step5_loaded");
+    // The diamond's fill is drawn where the values put it: moved away with them, and back.
+    const auto diamondColour = [] (const juce::Image& shot, juce::Point<float> centre)
+    { return meanColour (shot, juce::Rectangle<int> (5, 5).withCentre (centre.toInt())); };
+    const auto savedFill = diamondColour (savedShot, from);
+    EXPECT_LT (colourDistance (diamondColour (changedShot, movedTo), savedFill), 60) << "the diamond is not drawn where it was dragged";
+    EXPECT_LT (colourDistance (diamondColour (loadedShot, diamondOnScreen (view)), savedFill), 60) << "the diamond is not drawn back where it was saved";
+    EXPECT_LT (diamondOnScreen (view).getDistanceFrom (from), 2.0f);
+
+    // Rename: F2 on the selected row asks for a name in a dialog; Rename renames the file.
+    ASSERT_EQ (listBox.getSelectedRow(), 0);
+    const auto earlier = desktopWindows();
+    input.key (juce::KeyPress (juce::KeyPress::F2Key));
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return openDialog (earlier) != nullptr; },
+                                generousMs))
+        << "F2 opened no rename dialog";
+    auto& dialog = *openDialog (earlier);
+    rig.pump (200);
+    PeerInput dialogInput (dialog);
+    auto* nameField = dialog.getTextEditor ("name");
+    ASSERT_NE (nameField, nullptr);
+    EXPECT_EQ (nameField->getText(), "Journey Lead");
+    dialogInput.click (dialog.getLocalArea (nameField, nameField->getLocalBounds()).toFloat().getCentre());
+    dialogInput.key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
+    dialogInput.type ("Journey Bass");
+    EXPECT_EQ (nameField->getText(), "Journey Bass");
+    rig.pump (200);
+    captureWindow (dialog, "Step5_renameDialog");
+    juce::Component* renameButton = nullptr;
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Rename")
+            renameButton = button;
+    ASSERT_NE (renameButton, nullptr);
+    dialogInput.click (dialog.getLocalArea (renameButton, renameButton->getLocalBounds()).toFloat().getCentre());
+    const auto renamed = presetFolder().getChildFile ("Journey Bass.nuvexgrid");
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return renamed.existsAsFile() && ! saved.exists() && list.getAllPresetFiles().contains (renamed.getFullPathName()); },
+                                generousMs))
+        << "the preset was not renamed";
+    rig.pump (200);
+    const auto renamedShot = rig.screenshot ("Step5_renamed");
+    EXPECT_GT (rowInk (renamedShot), rowInk (emptyList) + 40) << "the renamed preset's row is not drawn";
+    EXPECT_GT (changedPixels (loadedShot, renamedShot, firstRowArea()), 20) << "the row still shows the old name";
+
+    // Delete: the row's right-click menu, then its confirmation.
+    const auto rowCentre = centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY());
+    auto* rowMenu = openMenuAt (rig, input, rowCentre, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    ASSERT_NE (rowMenu, nullptr) << "a right click on the row opened no menu";
+    captureWindow (*rowMenu, "Step5_deleteMenu");
+    // The confirmation's window may take the address of the closed menu's.
+    auto beforeConfirm = desktopWindows();
+    beforeConfirm.erase (std::remove (beforeConfirm.begin(), beforeConfirm.end(), rowMenu), beforeConfirm.end());
+    ASSERT_TRUE (pickFromMenu (rig, *rowMenu, "Delete Preset"));
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return openMenuWindow (beforeConfirm) != nullptr; },
+                                generousMs))
+        << "no confirmation followed";
+    rig.pump (300);
+    auto* confirm = openMenuWindow (beforeConfirm);
+    captureWindow (*confirm, "Step5_confirmMenu");
+    ASSERT_TRUE (pickFromMenu (rig, *confirm, "Confirm Delete?"));
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return ! renamed.exists() && list.getAllPresetFiles().isEmpty(); },
+                                generousMs))
+        << "the preset was not deleted";
+    rig.pump (200);
+    const auto deletedShot = rig.screenshot ("Step5_deleted");
+    EXPECT_LT (rowInk (deletedShot), rowInk (renamedShot) / 4) << "the deleted preset's row is still drawn";
 }
 
 TEST (Journey, Step6_DragsAnEqHandleAndOpensAndClosesTheAboutPanel)
