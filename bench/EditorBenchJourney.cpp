@@ -11,6 +11,10 @@
 #include <memory>
 #include <thread>
 
+#if defined(__GLIBC__)
+    #include <malloc.h>
+#endif
+
 namespace juce
 {
 // Defined in JUCE's platform messaging code, declared only inside its own sources.
@@ -122,6 +126,17 @@ long residentKiB()
     return resident * 4;
 }
 
+/** The heap's bytes in use, KiB, after giving free pages back (glibc; 0 elsewhere). */
+long heapInUseKiB()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim (0);
+    return (long) (::mallinfo2().uordblks / 1024);
+#else
+    return 0;
+#endif
+}
+
 void EditorMessageThreadPerSecondAt60Fps (benchmark::State& state)
 {
     const int mode = (int) state.range (0);
@@ -171,17 +186,20 @@ void EditorMemoryAfterFiftyOpenings (benchmark::State& state)
         }
     };
 
-    long before = 0, after = 0;
+    long before = 0, after = 0, heapBefore = 0, heapAfter = 0;
     for (auto _ : state)
     {
         openAndClose (5); // caches, fonts and the GL driver settle first
+        heapBefore = heapInUseKiB();
         before = residentKiB();
         openAndClose (50);
+        heapAfter = heapInUseKiB();
         after = residentKiB();
     }
     state.counters["residentBeforeKiB"] = benchmark::Counter ((double) before);
     state.counters["residentAfterKiB"] = benchmark::Counter ((double) after);
     state.counters["growthKiB"] = benchmark::Counter ((double) (after - before));
+    state.counters["heapGrowthKiB"] = benchmark::Counter ((double) (heapAfter - heapBefore));
 }
 BENCHMARK (EditorMemoryAfterFiftyOpenings)->Iterations (1)->Unit (benchmark::kSecond);
 } // namespace

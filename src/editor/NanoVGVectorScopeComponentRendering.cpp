@@ -828,6 +828,12 @@ void NanoVGVectorScopeComponent::newOpenGLContextCreated()
 
     if (onContextCreated)
         onContextCreated();
+
+    // JUCE leaves the new context current when the frame that made it stops early (the view
+    // being detached meanwhile), and never releases it there: the render thread then ends with
+    // it current, and the context with its window's buffers is never freed. Each frame makes
+    // the context current again itself.
+    juce::OpenGLContext::deactivateCurrentContext();
 }
 
 void NanoVGVectorScopeComponent::uploadButtonTextures()

@@ -15,6 +15,18 @@ juce::String groupParameterID (int groupNumber, const char* suffix)
 {
     return "group" + juce::String (groupNumber) + suffix;
 }
+
+/** The global colour on the cursor, the selected marks and the scope, the scope lines in the
+    accent; then a frame. */
+void showGlobalColour (NanoVGVectorScopeComponent& view, juce::Colour global)
+{
+    view.blendColor = global;
+    view.selectedGroupColor = global;
+    view.vectorscopeColor = global;
+    view.vectorScope.lineColour = view.accentColor;
+    view.oscilloscope.lineColour = view.accentColor;
+    view.openGLContext.triggerRepaint();
+}
 } // namespace
 
 NuvexAudioProcessorEditor::NuvexAudioProcessorEditor (NuvexAudioProcessor& processorToEdit)
@@ -427,15 +439,7 @@ void NuvexAudioProcessorEditor::tabChanged (int previousTab, int newTab)
     else
     {
         if (newTab == TabManager::globalTab)
-        {
-            const auto global = nuvexProcessor.colorManager.getGlobalColor();
-            gridView.blendColor = global;
-            gridView.selectedGroupColor = global;
-            gridView.vectorscopeColor = global;
-            gridView.vectorScope.lineColour = gridView.accentColor;
-            gridView.oscilloscope.lineColour = gridView.accentColor;
-            requestViewFrame();
-        }
+            showGlobalColour (gridView, nuvexProcessor.colorManager.getGlobalColor());
         if (previousTab == TabManager::gridTab && ! isManualSolo())
         {
             setParameterNormalised ("gridEnabled", 1.0f);
@@ -531,14 +535,8 @@ void NuvexAudioProcessorEditor::refreshCursor()
 
 void NuvexAudioProcessorEditor::applyFocusColours (int groupTab)
 {
-    const auto global = nuvexProcessor.colorManager.getGlobalColor();
+    showGlobalColour (gridView, nuvexProcessor.colorManager.getGlobalColor());
     const auto groupColour = nuvexProcessor.colorManager.getGroupColor (groupTab);
-    gridView.blendColor = global;
-    gridView.selectedGroupColor = global;
-    gridView.vectorscopeColor = global;
-    gridView.vectorScope.lineColour = gridView.accentColor;
-    gridView.oscilloscope.lineColour = gridView.accentColor;
-    requestViewFrame();
     gridView.selectedGroupColor = groupColour;
     gridView.vectorscopeColor = groupColour;
     gridView.vectorScope.lineColour = gridView.accentColor;
@@ -550,13 +548,7 @@ void NuvexAudioProcessorEditor::applyFocusColours (int groupTab)
 
 void NuvexAudioProcessorEditor::applyGlobalColours()
 {
-    const auto global = nuvexProcessor.colorManager.getGlobalColor();
-    gridView.blendColor = global;
-    gridView.selectedGroupColor = global;
-    gridView.vectorscopeColor = global;
-    gridView.vectorScope.lineColour = gridView.accentColor;
-    gridView.oscilloscope.lineColour = gridView.accentColor;
-    requestViewFrame();
+    showGlobalColour (gridView, nuvexProcessor.colorManager.getGlobalColor());
     gridView.hue = nuvexProcessor.colorManager.getGlobalHue() / 360.0f;
 }
 
