@@ -78,7 +78,7 @@ void GlobalEQ::setQ (int band, float q)
     storeIfMoved (target.q, juce::jlimit (limits.minQ, limits.maxQ, q), qStep, target.dirty);
 }
 
-GlobalEQ::BiquadCoefficients GlobalEQ::computeCoefficients (int band) const
+BiquadCoefficients GlobalEQ::computeCoefficients (int band) const
 {
     const auto& settings = bands[(size_t) band];
 
@@ -159,16 +159,13 @@ void GlobalEQ::processBand (juce::AudioBuffer<float>& buffer, int band, int posi
     {
         auto& state = states[(size_t) band][(size_t) position][(size_t) channel];
         auto* samples = buffer.getWritePointer (channel);
-        auto s1 = state.s1;
-        auto s2 = state.s2;
+        auto running = state;
         float lastFiltered = 0.0f;
 
         for (int i = 0; i < numSamples; ++i)
         {
             const auto input = samples[i];
-            const auto output = (c.b0 * input) + s1;
-            s1 = (c.b1 * input) - (c.a1 * output) + s2;
-            s2 = (c.b2 * input) - (c.a2 * output);
+            const auto output = runBiquad (c, running, input);
             lastFiltered = output;
             samples[i] = wet * output + dry * input;
         }
@@ -181,10 +178,8 @@ void GlobalEQ::processBand (juce::AudioBuffer<float>& buffer, int band, int posi
         }
         else
         {
-            // As juce::dsp::IIR::Filter::snapToZero: tiny tails become 0 (on Intel).
-            juce::dsp::util::snapToZero (s1);
-            juce::dsp::util::snapToZero (s2);
-            state = { s1, s2 };
+            running.snapToZero();
+            state = running;
         }
     }
 }
@@ -251,23 +246,19 @@ template <size_t numActive, size_t channels>
 void GlobalEQ::processBandsTogether (float* const* samples, int numSamples, const ActiveBand* active) noexcept
 {
     // audio thread: no locks, no allocation
-    float s1[numActive][channels], s2[numActive][channels], lastFiltered[numActive][channels];
-    float b0[numActive], b1[numActive], b2[numActive], a1[numActive], a2[numActive], wet[numActive], dry[numActive];
+    BiquadState running[numActive][channels];
+    BiquadCoefficients c[numActive];
+    float lastFiltered[numActive][channels], wet[numActive], dry[numActive];
 
     for (size_t k = 0; k < numActive; ++k)
     {
-        b0[k] = active[k].c.b0;
-        b1[k] = active[k].c.b1;
-        b2[k] = active[k].c.b2;
-        a1[k] = active[k].c.a1;
-        a2[k] = active[k].c.a2;
+        c[k] = active[k].c;
         wet[k] = active[k].wet;
         dry[k] = active[k].dry;
 
         for (size_t channel = 0; channel < channels; ++channel)
         {
-            s1[k][channel] = active[k].state[channel]->s1;
-            s2[k][channel] = active[k].state[channel]->s2;
+            running[k][channel] = *active[k].state[channel];
             lastFiltered[k][channel] = 0.0f;
         }
     }
@@ -285,9 +276,7 @@ void GlobalEQ::processBandsTogether (float* const* samples, int numSamples, cons
             for (size_t k = 0; k < numActive; ++k)
             {
                 const auto input = value;
-                const auto output = (b0[k] * input) + s1[k][channel];
-                s1[k][channel] = (b1[k] * input) - (a1[k] * output) + s2[k][channel];
-                s2[k][channel] = (b2[k] * input) - (a2[k] * output);
+                const auto output = runBiquad (c[k], running[k][channel], input);
                 lastFiltered[k][channel] = output;
                 value = wet[k] * output + dry[k] * input;
             }
@@ -310,10 +299,8 @@ void GlobalEQ::processBandsTogether (float* const* samples, int numSamples, cons
             }
             else
             {
-                // As juce::dsp::IIR::Filter::snapToZero: tiny tails become 0 (on Intel).
-                juce::dsp::util::snapToZero (s1[k][channel]);
-                juce::dsp::util::snapToZero (s2[k][channel]);
-                state = { s1[k][channel], s2[k][channel] };
+                running[k][channel].snapToZero();
+                state = running[k][channel];
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Biquad.h"
 #include "dsp/GainMatcher.h"
 #include "dsp/GlobalEQ.h"
 #include "dsp/GroupChain.h"
@@ -188,10 +189,10 @@ private:
     int gridBlendModeFlag = 1;
 
     // Input stages.
-    std::array<Filter, 2> lowShelfFilters, dcHighPassFilters;
+    std::array<BiquadState, 2> lowShelfStates, dcHighPassStates; // per channel
     float lowShelfFreqHz = 120.0f;
     float lowShelfGainDb = 0.0f;
-    std::array<float, 5> lowShelfCoefficients { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f }; // b0 b1 b2 a1 a2
+    BiquadCoefficients lowShelfCoefficients, dcHighPassCoefficients;
     Smoother inputGainDb, masterGainDb, masterMixSmoother, sideGainDb;
     GlobalEQ globalEq;
     EqSmoothers eqSmoothers;

@@ -49,6 +49,35 @@ void sanitiseInput (float* samples, int numSamples) noexcept
         samples[i] = sanitisedSample (samples[i]);
 }
 
+// The low shelf and then the fixed high-pass on every channel, all four recursions in one loop so
+// they overlap; each channel's arithmetic is what running the two filters one after the other
+// over the block would do, so the output is the same.
+template <size_t channels>
+void shelveAndHighPass (float* const* samples, int numSamples, const BiquadCoefficients& shelf, const BiquadCoefficients& highPass, BiquadState* shelfStates, BiquadState* highPassStates) noexcept
+{
+    const auto shelfC = shelf, highPassC = highPass;
+    BiquadState shelfRunning[channels], highPassRunning[channels];
+    float* data[channels];
+    for (size_t c = 0; c < channels; ++c)
+    {
+        shelfRunning[c] = shelfStates[c];
+        highPassRunning[c] = highPassStates[c];
+        data[c] = samples[c];
+    }
+
+    for (size_t i = 0; i < (size_t) numSamples; ++i)
+        for (size_t c = 0; c < channels; ++c)
+            data[c][i] = runBiquad (highPassC, highPassRunning[c], runBiquad (shelfC, shelfRunning[c], data[c][i]));
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        shelfRunning[c].snapToZero();
+        highPassRunning[c].snapToZero();
+        shelfStates[c] = shelfRunning[c];
+        highPassStates[c] = highPassRunning[c];
+    }
+}
+
 void copySanitised (const float* source, float* destination, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
@@ -434,24 +463,16 @@ void NuvexAudioProcessor::runLowShelf (juce::AudioBuffer<float>& buffer, int num
         lowShelfGainDb = gainDb;
         lowShelfFreqHz = frequency;
         updateLowShelfCoefficients (frequency, lowShelfQ, juce::Decibels::decibelsToGain (gainDb, -100.0f));
-        for (int c = 0; c < numChannels; ++c)
-            if (auto* coefficients = lowShelfFilters[(size_t) c].coefficients.get())
-                std::copy (lowShelfCoefficients.begin(), lowShelfCoefficients.end(), coefficients->coefficients.begin());
     }
 
-    // One filter after the other over the block: the same values as running both per sample,
-    // without the per-sample call and coefficient reads.
-    for (int c = 0; c < numChannels; ++c)
-    {
-        juce::dsp::AudioBlock<float> channel (buffer.getArrayOfWritePointers() + c, 1, (size_t) numSamples);
-        const juce::dsp::ProcessContextReplacing<float> context (channel);
-        lowShelfFilters[(size_t) c].process (context);
-        dcHighPassFilters[(size_t) c].process (context);
-    }
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    if (numChannels >= 2)
+        shelveAndHighPass<2> (channels, numSamples, lowShelfCoefficients, dcHighPassCoefficients, lowShelfStates.data(), dcHighPassStates.data());
+    else if (numChannels == 1)
+        shelveAndHighPass<1> (channels, numSamples, lowShelfCoefficients, dcHighPassCoefficients, lowShelfStates.data(), dcHighPassStates.data());
 }
 
-// The RBJ low shelf, as JUCE's makeLowShelf but without its 2 Hz floor; stored normalised by a0 in
-// the order of a JUCE second-order filter: b0 b1 b2 a1 a2.
+// The RBJ low shelf, as JUCE's makeLowShelf but without its 2 Hz floor; stored normalised by a0.
 void NuvexAudioProcessor::updateLowShelfCoefficients (float frequency, float q, float gainFactor) noexcept
 {
     const double a = std::sqrt ((double) gainFactor);
