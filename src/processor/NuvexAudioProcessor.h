@@ -231,6 +231,8 @@ private:
     int sleepFadeRemaining = 0, wakeFadePosition = 0;
     bool sleepFading = false, wakeFading = false;
     long long quietInputSamples = 0; // since the input last reached the sleep threshold, while awake
+    float inputPeak = 0.0f; // of the block's main input, after clean-up
+    int inputClearChannels = 0; // bit per main channel that came in holding +0.0 only
     int startFadeRemaining = 0;
     std::array<float, 2> lastOutputSample {};
     int stopRampRemaining = 0;

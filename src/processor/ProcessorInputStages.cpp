@@ -1,5 +1,7 @@
 #include "processor/NuvexAudioProcessor.h"
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 // Audio thread: block entry, MIDI and transport, modulation, the quiet states and the input stages.
 // No locks, no allocation.
@@ -41,6 +43,39 @@ bool needsSanitising (const float* samples, int numSamples) noexcept
     for (int i = 0; i < numSamples; ++i)
         inside += std::abs (samples[i]) <= inputSampleLimit ? 1 : 0;
     return inside != numSamples;
+}
+
+// What one read of a main input channel tells.
+struct InputScan
+{
+    bool needsSanitising = false;
+    float peak = 0.0f; // largest magnitude; meaningful only when no clean-up is needed
+    bool positiveZero = true; // every sample is +0.0, as a cleared channel holds
+};
+
+// Works on the magnitudes' bit patterns: for non-negative floats the integer order is the float
+// order, and infinity and NaN lie above every finite value, so one integer maximum gives both
+// the peak and whether anything is out of range. Vectorises with baseline instructions.
+InputScan scanInput (const float* samples, int numSamples) noexcept
+{
+    std::uint32_t limitBits = 0;
+    std::memcpy (&limitBits, &inputSampleLimit, sizeof (limitBits));
+
+    std::int32_t largest = 0;
+    std::uint32_t anyBits = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, samples + i, sizeof (bits));
+        anyBits |= bits;
+        largest = std::max (largest, (std::int32_t) (bits & 0x7fffffffu));
+    }
+
+    InputScan scan;
+    scan.needsSanitising = (std::uint32_t) largest > limitBits;
+    std::memcpy (&scan.peak, &largest, sizeof (scan.peak));
+    scan.positiveZero = anyBits == 0;
+    return scan;
 }
 
 void sanitiseInput (float* samples, int numSamples) noexcept
@@ -117,10 +152,22 @@ void NuvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         return;
     }
 
+    // One read per main channel gives the peak the sleep decision needs and which channels are
+    // already clear for a sleeping block.
     const int mainChannels = numProcessedChannels (buffer);
+    inputPeak = 0.0f;
+    inputClearChannels = 0;
     for (int c = 0; c < mainChannels; ++c)
-        if (needsSanitising (buffer.getReadPointer (c), numSamples))
+    {
+        auto scan = scanInput (buffer.getReadPointer (c), numSamples);
+        if (scan.needsSanitising)
+        {
             sanitiseInput (buffer.getWritePointer (c), numSamples);
+            scan = scanInput (buffer.getReadPointer (c), numSamples);
+        }
+        inputPeak = juce::jmax (inputPeak, scan.peak);
+        inputClearChannels |= scan.positiveZero ? 1 << c : 0;
+    }
 
     // With a mono main input the sidechain's first channel can share a buffer channel with the
     // unused second output: that channel, and one that needs clean-up, is taken as a copy before
@@ -128,8 +175,9 @@ void NuvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     // modulators have read it).
     const int firstClearedChannel = getMainBusNumInputChannels();
     const int endClearedChannel = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    // Unread while nothing follows it.
     auto sidechainBus = getBusBuffer (buffer, true, 1);
-    const int sidechainChannels = juce::jmin (sidechainBus.getNumChannels(), sidechainCopy.getNumChannels());
+    const int sidechainChannels = modulationMatrix.anySourceFollowsSidechain() ? juce::jmin (sidechainBus.getNumChannels(), sidechainCopy.getNumChannels()) : 0;
     std::array<float*, maxSidechainChannelsInPlace> sidechainInPlace {};
     const bool canReadInPlace = sidechainChannels <= maxSidechainChannelsInPlace;
     for (int c = 0; c < sidechainChannels; ++c)
@@ -290,7 +338,7 @@ bool NuvexAudioProcessor::runStopRamp (juce::AudioBuffer<float>& buffer, int num
 bool NuvexAudioProcessor::runSleepAndWake (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     const int numChannels = numProcessedChannels (buffer);
-    const float peak = peakOf (buffer, numChannels, numSamples);
+    const float peak = inputPeak; // the block's input is still unchanged here
 
     if (sleepFading && peak >= sleepThreshold)
     {
@@ -340,7 +388,10 @@ bool NuvexAudioProcessor::runSleepAndWake (juce::AudioBuffer<float>& buffer, int
 
     if (! awake)
     {
-        buffer.clear();
+        // Main channels that came in holding +0.0 only are left as they are.
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            if (c >= numChannels || (inputClearChannels & (1 << c)) == 0)
+                buffer.clear (c, 0, numSamples);
         return true;
     }
     return false;
