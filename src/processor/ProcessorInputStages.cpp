@@ -53,28 +53,49 @@ struct InputScan
     bool positiveZero = true; // every sample is +0.0, as a cleared channel holds
 };
 
-// Works on the magnitudes' bit patterns: for non-negative floats the integer order is the float
-// order, and infinity and NaN lie above every finite value, so one integer maximum gives both
-// the peak and whether anything is out of range. Vectorises with baseline instructions.
+constexpr int scanLanes = 16; // independent accumulators, so the reductions' chains overlap
+
+std::uint32_t bitsOf (float sample) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &sample, sizeof (bits));
+    return bits;
+}
+
+// First whether the channel holds +0.0 only (a host's silence: nothing more to learn), else on
+// the magnitudes' bit patterns: for non-negative floats the integer order is the float order, and
+// infinity and NaN lie above every finite value, so one integer maximum gives both the peak and
+// whether anything is out of range. Both passes vectorise with baseline instructions.
 InputScan scanInput (const float* samples, int numSamples) noexcept
 {
-    std::uint32_t limitBits = 0;
-    std::memcpy (&limitBits, &inputSampleLimit, sizeof (limitBits));
-
-    std::int32_t largest = 0;
-    std::uint32_t anyBits = 0;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        std::uint32_t bits = 0;
-        std::memcpy (&bits, samples + i, sizeof (bits));
-        anyBits |= bits;
-        largest = std::max (largest, (std::int32_t) (bits & 0x7fffffffu));
-    }
-
+    const int whole = numSamples - numSamples % scanLanes;
     InputScan scan;
-    scan.needsSanitising = (std::uint32_t) largest > limitBits;
+
+    std::uint32_t anyLanes[scanLanes] {};
+    for (int i = 0; i < whole; i += scanLanes)
+        for (int j = 0; j < scanLanes; ++j)
+            anyLanes[j] |= bitsOf (samples[i + j]);
+    std::uint32_t anyBits = 0;
+    for (int j = 0; j < scanLanes; ++j)
+        anyBits |= anyLanes[j];
+    for (int i = whole; i < numSamples; ++i)
+        anyBits |= bitsOf (samples[i]);
+    if (anyBits == 0)
+        return scan;
+
+    std::int32_t largestLanes[scanLanes] {};
+    for (int i = 0; i < whole; i += scanLanes)
+        for (int j = 0; j < scanLanes; ++j)
+            largestLanes[j] = std::max (largestLanes[j], (std::int32_t) (bitsOf (samples[i + j]) & 0x7fffffffu));
+    std::int32_t largest = 0;
+    for (int j = 0; j < scanLanes; ++j)
+        largest = std::max (largest, largestLanes[j]);
+    for (int i = whole; i < numSamples; ++i)
+        largest = std::max (largest, (std::int32_t) (bitsOf (samples[i]) & 0x7fffffffu));
+
+    scan.needsSanitising = (std::uint32_t) largest > bitsOf (inputSampleLimit);
     std::memcpy (&scan.peak, &largest, sizeof (scan.peak));
-    scan.positiveZero = anyBits == 0;
+    scan.positiveZero = false;
     return scan;
 }
 
