@@ -3,6 +3,93 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+using Lanes = juce::dsp::SIMDRegister<float>;
+constexpr size_t laneCount = Lanes::size();
+static_assert (laneCount >= 2, "both channels need a lane");
+
+// The bands of a pass in series on both channels at once, the left and right samples side by side
+// in one vector: each lane does exactly the scalar arithmetic of its channel, in the same order,
+// so the output is the same to the bit with half the instructions. Frames are gathered in short
+// runs into an aligned scratch; its spare lanes carry zeros through the filters.
+template <size_t numActive>
+void processBandsInLanes (float* left, float* right, int numSamples, const BiquadCoefficients* coefficients, const float* wets, const float* drys, BiquadState* const* leftStates, BiquadState* const* rightStates, float* lastLeft, float* lastRight) noexcept
+{
+    // audio thread: no locks, no allocation
+    constexpr int run = 64;
+    alignas (Lanes::SIMDRegisterSize) float frames[run * laneCount] {};
+    alignas (Lanes::SIMDRegisterSize) float lanes[laneCount] {};
+
+    Lanes b0[numActive], b1[numActive], b2[numActive], a1[numActive], a2[numActive], wet[numActive], dry[numActive];
+    Lanes s1[numActive], s2[numActive], last[numActive];
+
+    auto pair = [&lanes] (float l, float r)
+    {
+        lanes[0] = l;
+        lanes[1] = r;
+        return Lanes::fromRawArray (lanes);
+    };
+
+    for (size_t k = 0; k < numActive; ++k)
+    {
+        b0[k] = Lanes::expand (coefficients[k].b0);
+        b1[k] = Lanes::expand (coefficients[k].b1);
+        b2[k] = Lanes::expand (coefficients[k].b2);
+        a1[k] = Lanes::expand (coefficients[k].a1);
+        a2[k] = Lanes::expand (coefficients[k].a2);
+        wet[k] = Lanes::expand (wets[k]);
+        dry[k] = Lanes::expand (drys[k]);
+        s1[k] = pair (leftStates[k]->s1, rightStates[k]->s1);
+        s2[k] = pair (leftStates[k]->s2, rightStates[k]->s2);
+        last[k] = Lanes::expand (0.0f);
+    }
+
+    for (int start = 0; start < numSamples; start += run)
+    {
+        const int n = std::min (run, numSamples - start);
+        for (int i = 0; i < n; ++i)
+        {
+            frames[(size_t) i * laneCount] = left[start + i];
+            frames[(size_t) i * laneCount + 1] = right[start + i];
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto value = Lanes::fromRawArray (frames + (size_t) i * laneCount);
+
+            for (size_t k = 0; k < numActive; ++k)
+            {
+                const auto input = value;
+                const auto output = (input * b0[k]) + s1[k];
+                s1[k] = (input * b1[k]) - (output * a1[k]) + s2[k];
+                s2[k] = (input * b2[k]) - (output * a2[k]);
+                last[k] = output;
+                value = wet[k] * output + dry[k] * input;
+            }
+
+            value.copyToRawArray (frames + (size_t) i * laneCount);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[start + i] = frames[(size_t) i * laneCount];
+            right[start + i] = frames[(size_t) i * laneCount + 1];
+        }
+    }
+
+    for (size_t k = 0; k < numActive; ++k)
+    {
+        leftStates[k]->s1 = s1[k].get (0);
+        rightStates[k]->s1 = s1[k].get (1);
+        leftStates[k]->s2 = s2[k].get (0);
+        rightStates[k]->s2 = s2[k].get (1);
+        lastLeft[k] = last[k].get (0);
+        lastRight[k] = last[k].get (1);
+    }
+}
+} // namespace
+
 GlobalEQ::Band GlobalEQ::defaultBand (int band)
 {
     static constexpr std::array<float, numBands> defaultFrequenciesHz { 200.0f, 1000.0f, 5000.0f };
@@ -224,12 +311,39 @@ void GlobalEQ::processShares (juce::AudioBuffer<float>& buffer, int position, co
 
     if (channels == 2)
     {
+        std::array<BiquadCoefficients, numBands> c {};
+        std::array<float, numBands> wets {}, drys {}, lastLeft {}, lastRight {};
+        std::array<BiquadState*, numBands> leftStates {}, rightStates {};
+        for (size_t k = 0; k < (size_t) numActive; ++k)
+        {
+            c[k] = active[k].c;
+            wets[k] = active[k].wet;
+            drys[k] = active[k].dry;
+            leftStates[k] = active[k].state[0];
+            rightStates[k] = active[k].state[1];
+        }
+
+        const auto* wetData = wets.data();
+        const auto* dryData = drys.data();
         if (numActive == 3)
-            processBandsTogether<3, 2> (samples, numSamples, running);
+            processBandsInLanes<3> (samples[0], samples[1], numSamples, c.data(), wetData, dryData, leftStates.data(), rightStates.data(), lastLeft.data(), lastRight.data());
         else if (numActive == 2)
-            processBandsTogether<2, 2> (samples, numSamples, running);
+            processBandsInLanes<2> (samples[0], samples[1], numSamples, c.data(), wetData, dryData, leftStates.data(), rightStates.data(), lastLeft.data(), lastRight.data());
         else
-            processBandsTogether<1, 2> (samples, numSamples, running);
+            processBandsInLanes<1> (samples[0], samples[1], numSamples, c.data(), wetData, dryData, leftStates.data(), rightStates.data(), lastLeft.data(), lastRight.data());
+
+        // As the scalar pass ends: a non-finite last output starts the state afresh, else tiny
+        // tails become 0.
+        for (size_t k = 0; k < (size_t) numActive; ++k)
+        {
+            for (auto [state, lastOutput] : { std::pair { leftStates[k], lastLeft[k] }, std::pair { rightStates[k], lastRight[k] } })
+            {
+                if (! std::isfinite (lastOutput))
+                    *state = {};
+                else
+                    state->snapToZero();
+            }
+        }
     }
     else
     {

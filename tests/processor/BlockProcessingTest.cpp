@@ -1,6 +1,9 @@
 #include "ProcessorTestRig.h"
 #include "modulation/EnvelopeModulator.h"
 #include "modulation/NoteModulator.h"
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 // Block entry, transport, sleep and the input stages, with the default set-up (no group runs, so the
 // input passes through the remaining stages).
