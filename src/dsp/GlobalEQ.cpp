@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#if JUCE_USE_SIMD
 namespace
 {
 using Lanes = juce::dsp::SIMDRegister<float>;
@@ -89,6 +90,7 @@ void processBandsInLanes (float* left, float* right, int numSamples, const Biqua
     }
 }
 } // namespace
+#endif
 
 GlobalEQ::Band GlobalEQ::defaultBand (int band)
 {
@@ -309,6 +311,17 @@ void GlobalEQ::processShares (juce::AudioBuffer<float>& buffer, int position, co
     const int numSamples = buffer.getNumSamples();
     const auto* running = active.data();
 
+#if ! JUCE_USE_SIMD
+    if (channels == 2)
+    {
+        if (numActive == 3)
+            processBandsTogether<3, 2> (samples, numSamples, running);
+        else if (numActive == 2)
+            processBandsTogether<2, 2> (samples, numSamples, running);
+        else
+            processBandsTogether<1, 2> (samples, numSamples, running);
+    }
+#else
     if (channels == 2)
     {
         std::array<BiquadCoefficients, numBands> c {};
@@ -345,6 +358,7 @@ void GlobalEQ::processShares (juce::AudioBuffer<float>& buffer, int position, co
             }
         }
     }
+#endif
     else
     {
         if (numActive == 3)
