@@ -280,6 +280,8 @@ public:
 
         // Main input and sidechain, as a host lays them out; the sidechain carries the same music.
         buffer.setSize (juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), blockSize);
+        turnBuffers.assign ((size_t) blocksPerTurn, buffer);
+        turnMidi.resize ((size_t) blocksPerTurn);
     }
 
     ~Instance() { processor.setPlayHead (nullptr); }
@@ -292,31 +294,59 @@ public:
     }
 
     // One block of the test signal, starting at sample (block x blockSize) modulo its length.
-    void processBlock (int block)
+    void fill (int block, juce::AudioBuffer<float>& into, juce::MidiBuffer& events) const
     {
         const auto& source = testSignal().get();
         const int numBlocks = source.getNumSamples() / blockSize;
         const int start = (block % numBlocks) * blockSize;
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            buffer.copyFrom (channel, 0, source, channel % numChannels, start, blockSize);
-        if (silent)
-            buffer.clear();
+        for (int channel = 0; channel < into.getNumChannels(); ++channel)
+        {
+            if (silent)
+                into.clear (channel, 0, blockSize);
+            else
+                into.copyFrom (channel, 0, source, channel % numChannels, start, blockSize);
+        }
 
-        midi.clear();
+        events.clear();
         if (block % blocksPerNote == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 48 + (block / blocksPerNote) % 12, (juce::uint8) 100), 0);
+            events.addEvent (juce::MidiMessage::noteOn (1, 48 + (block / blocksPerNote) % 12, (juce::uint8) 100), 0);
         else if (block % blocksPerNote == blocksPerNote / 2)
-            midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
-
-        processor.processBlock (buffer, midi);
-        playHead.ppq += blockSize * 2.0 / sampleRate; // 120 BPM
+            events.addEvent (juce::MidiMessage::allNotesOff (1), 0);
     }
+
+    void processBlock (int block)
+    {
+        fill (block, buffer, midi);
+        run (buffer, midi);
+    }
+
+    // The timed rows fill a turn's blocks first, as a host's buffers arrive filled: the copying
+    // is not the processor's cost.
+    void fillTurn (int firstBlock, int count)
+    {
+        for (int k = 0; k < count; ++k)
+            fill (firstBlock + k, turnBuffers[(size_t) k], turnMidi[(size_t) k]);
+    }
+
+    void processTurnBlock (int k) { run (turnBuffers[(size_t) k], turnMidi[(size_t) k]); }
+
+    const juce::AudioBuffer<float>& turnBlock (int k) const { return turnBuffers[(size_t) k]; }
 
     const bool silent;
     NuvexAudioProcessor processor;
     BenchPlayHead playHead;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
+
+private:
+    void run (juce::AudioBuffer<float>& block, juce::MidiBuffer& events)
+    {
+        processor.processBlock (block, events);
+        playHead.ppq += blockSize * 2.0 / sampleRate; // 120 BPM
+    }
+
+    std::vector<juce::AudioBuffer<float>> turnBuffers;
+    std::vector<juce::MidiBuffer> turnMidi;
 };
 
 // The set-up's up and down passes alone, on the oversamplers the processor's own bank class
@@ -396,13 +426,14 @@ void renderAgainstFloor (benchmark::State& state, Setup setup, int factorIndex, 
         {
             const int last = std::min (timedBlocks, first + blocksPerTurn);
 
+            instance.fillTurn (warmUpBlocks + first, last - first);
             auto start = threadSeconds();
-            for (int block = first; block < last; ++block)
-                instance.processBlock (warmUpBlocks + block);
+            for (int k = 0; k < last - first; ++k)
+                instance.processTurnBlock (k);
             wholeSeconds += threadSeconds() - start;
 
             for (int channel = 0; channel < numChannels; ++channel)
-                outputSquares += std::pow (instance.buffer.getRMSLevel (channel, 0, blockSize), 2.0);
+                outputSquares += std::pow (instance.turnBlock (last - first - 1).getRMSLevel (channel, 0, blockSize), 2.0);
 
             start = threadSeconds();
             for (int block = first; block < last; ++block)

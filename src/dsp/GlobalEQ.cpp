@@ -3,6 +3,95 @@
 #include <algorithm>
 #include <cmath>
 
+#if JUCE_USE_SIMD
+namespace
+{
+using Lanes = juce::dsp::SIMDRegister<float>;
+constexpr size_t laneCount = Lanes::size();
+static_assert (laneCount >= 2, "both channels need a lane");
+
+// The bands of a pass in series on both channels at once, the left and right samples side by side
+// in one vector: each lane does exactly the scalar arithmetic of its channel, in the same order,
+// so the output is the same to the bit with half the instructions. Frames are gathered in short
+// runs into an aligned scratch; its spare lanes carry zeros through the filters.
+template <size_t numActive>
+void processBandsInLanes (float* left, float* right, int numSamples, const BiquadCoefficients* coefficients, const float* wets, const float* drys, BiquadState* const* leftStates, BiquadState* const* rightStates, float* lastLeft, float* lastRight) noexcept
+{
+    // audio thread: no locks, no allocation
+    constexpr int run = 64;
+    alignas (Lanes::SIMDRegisterSize) float frames[run * laneCount] {};
+    alignas (Lanes::SIMDRegisterSize) float lanes[laneCount] {};
+
+    Lanes b0[numActive], b1[numActive], b2[numActive], a1[numActive], a2[numActive], wet[numActive], dry[numActive];
+    Lanes s1[numActive], s2[numActive], last[numActive];
+
+    auto pair = [&lanes] (float l, float r)
+    {
+        lanes[0] = l;
+        lanes[1] = r;
+        return Lanes::fromRawArray (lanes);
+    };
+
+    for (size_t k = 0; k < numActive; ++k)
+    {
+        b0[k] = Lanes::expand (coefficients[k].b0);
+        b1[k] = Lanes::expand (coefficients[k].b1);
+        b2[k] = Lanes::expand (coefficients[k].b2);
+        a1[k] = Lanes::expand (coefficients[k].a1);
+        a2[k] = Lanes::expand (coefficients[k].a2);
+        wet[k] = Lanes::expand (wets[k]);
+        dry[k] = Lanes::expand (drys[k]);
+        s1[k] = pair (leftStates[k]->s1, rightStates[k]->s1);
+        s2[k] = pair (leftStates[k]->s2, rightStates[k]->s2);
+        last[k] = Lanes::expand (0.0f);
+    }
+
+    for (int start = 0; start < numSamples; start += run)
+    {
+        const int n = std::min (run, numSamples - start);
+        for (int i = 0; i < n; ++i)
+        {
+            frames[(size_t) i * laneCount] = left[start + i];
+            frames[(size_t) i * laneCount + 1] = right[start + i];
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto value = Lanes::fromRawArray (frames + (size_t) i * laneCount);
+
+            for (size_t k = 0; k < numActive; ++k)
+            {
+                const auto input = value;
+                const auto output = (input * b0[k]) + s1[k];
+                s1[k] = (input * b1[k]) - (output * a1[k]) + s2[k];
+                s2[k] = (input * b2[k]) - (output * a2[k]);
+                last[k] = output;
+                value = wet[k] * output + dry[k] * input;
+            }
+
+            value.copyToRawArray (frames + (size_t) i * laneCount);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[start + i] = frames[(size_t) i * laneCount];
+            right[start + i] = frames[(size_t) i * laneCount + 1];
+        }
+    }
+
+    for (size_t k = 0; k < numActive; ++k)
+    {
+        leftStates[k]->s1 = s1[k].get (0);
+        rightStates[k]->s1 = s1[k].get (1);
+        leftStates[k]->s2 = s2[k].get (0);
+        rightStates[k]->s2 = s2[k].get (1);
+        lastLeft[k] = last[k].get (0);
+        lastRight[k] = last[k].get (1);
+    }
+}
+} // namespace
+#endif
+
 GlobalEQ::Band GlobalEQ::defaultBand (int band)
 {
     static constexpr std::array<float, numBands> defaultFrequenciesHz { 200.0f, 1000.0f, 5000.0f };
@@ -78,7 +167,7 @@ void GlobalEQ::setQ (int band, float q)
     storeIfMoved (target.q, juce::jlimit (limits.minQ, limits.maxQ, q), qStep, target.dirty);
 }
 
-GlobalEQ::BiquadCoefficients GlobalEQ::computeCoefficients (int band) const
+BiquadCoefficients GlobalEQ::computeCoefficients (int band) const
 {
     const auto& settings = bands[(size_t) band];
 
@@ -159,16 +248,13 @@ void GlobalEQ::processBand (juce::AudioBuffer<float>& buffer, int band, int posi
     {
         auto& state = states[(size_t) band][(size_t) position][(size_t) channel];
         auto* samples = buffer.getWritePointer (channel);
-        auto s1 = state.s1;
-        auto s2 = state.s2;
+        auto running = state;
         float lastFiltered = 0.0f;
 
         for (int i = 0; i < numSamples; ++i)
         {
             const auto input = samples[i];
-            const auto output = (c.b0 * input) + s1;
-            s1 = (c.b1 * input) - (c.a1 * output) + s2;
-            s2 = (c.b2 * input) - (c.a2 * output);
+            const auto output = runBiquad (c, running, input);
             lastFiltered = output;
             samples[i] = wet * output + dry * input;
         }
@@ -181,10 +267,8 @@ void GlobalEQ::processBand (juce::AudioBuffer<float>& buffer, int band, int posi
         }
         else
         {
-            // As juce::dsp::IIR::Filter::snapToZero: tiny tails become 0 (on Intel).
-            juce::dsp::util::snapToZero (s1);
-            juce::dsp::util::snapToZero (s2);
-            state = { s1, s2 };
+            running.snapToZero();
+            state = running;
         }
     }
 }
@@ -227,6 +311,7 @@ void GlobalEQ::processShares (juce::AudioBuffer<float>& buffer, int position, co
     const int numSamples = buffer.getNumSamples();
     const auto* running = active.data();
 
+#if ! JUCE_USE_SIMD
     if (channels == 2)
     {
         if (numActive == 3)
@@ -236,6 +321,44 @@ void GlobalEQ::processShares (juce::AudioBuffer<float>& buffer, int position, co
         else
             processBandsTogether<1, 2> (samples, numSamples, running);
     }
+#else
+    if (channels == 2)
+    {
+        std::array<BiquadCoefficients, numBands> c {};
+        std::array<float, numBands> wets {}, drys {}, lastLeft {}, lastRight {};
+        std::array<BiquadState*, numBands> leftStates {}, rightStates {};
+        for (size_t k = 0; k < (size_t) numActive; ++k)
+        {
+            c[k] = active[k].c;
+            wets[k] = active[k].wet;
+            drys[k] = active[k].dry;
+            leftStates[k] = active[k].state[0];
+            rightStates[k] = active[k].state[1];
+        }
+
+        const auto* wetData = wets.data();
+        const auto* dryData = drys.data();
+        if (numActive == 3)
+            processBandsInLanes<3> (samples[0], samples[1], numSamples, c.data(), wetData, dryData, leftStates.data(), rightStates.data(), lastLeft.data(), lastRight.data());
+        else if (numActive == 2)
+            processBandsInLanes<2> (samples[0], samples[1], numSamples, c.data(), wetData, dryData, leftStates.data(), rightStates.data(), lastLeft.data(), lastRight.data());
+        else
+            processBandsInLanes<1> (samples[0], samples[1], numSamples, c.data(), wetData, dryData, leftStates.data(), rightStates.data(), lastLeft.data(), lastRight.data());
+
+        // As the scalar pass ends: a non-finite last output starts the state afresh, else tiny
+        // tails become 0.
+        for (size_t k = 0; k < (size_t) numActive; ++k)
+        {
+            for (auto [state, lastOutput] : { std::pair { leftStates[k], lastLeft[k] }, std::pair { rightStates[k], lastRight[k] } })
+            {
+                if (! std::isfinite (lastOutput))
+                    *state = {};
+                else
+                    state->snapToZero();
+            }
+        }
+    }
+#endif
     else
     {
         if (numActive == 3)
@@ -251,23 +374,19 @@ template <size_t numActive, size_t channels>
 void GlobalEQ::processBandsTogether (float* const* samples, int numSamples, const ActiveBand* active) noexcept
 {
     // audio thread: no locks, no allocation
-    float s1[numActive][channels], s2[numActive][channels], lastFiltered[numActive][channels];
-    float b0[numActive], b1[numActive], b2[numActive], a1[numActive], a2[numActive], wet[numActive], dry[numActive];
+    BiquadState running[numActive][channels];
+    BiquadCoefficients c[numActive];
+    float lastFiltered[numActive][channels], wet[numActive], dry[numActive];
 
     for (size_t k = 0; k < numActive; ++k)
     {
-        b0[k] = active[k].c.b0;
-        b1[k] = active[k].c.b1;
-        b2[k] = active[k].c.b2;
-        a1[k] = active[k].c.a1;
-        a2[k] = active[k].c.a2;
+        c[k] = active[k].c;
         wet[k] = active[k].wet;
         dry[k] = active[k].dry;
 
         for (size_t channel = 0; channel < channels; ++channel)
         {
-            s1[k][channel] = active[k].state[channel]->s1;
-            s2[k][channel] = active[k].state[channel]->s2;
+            running[k][channel] = *active[k].state[channel];
             lastFiltered[k][channel] = 0.0f;
         }
     }
@@ -285,9 +404,7 @@ void GlobalEQ::processBandsTogether (float* const* samples, int numSamples, cons
             for (size_t k = 0; k < numActive; ++k)
             {
                 const auto input = value;
-                const auto output = (b0[k] * input) + s1[k][channel];
-                s1[k][channel] = (b1[k] * input) - (a1[k] * output) + s2[k][channel];
-                s2[k][channel] = (b2[k] * input) - (a2[k] * output);
+                const auto output = runBiquad (c[k], running[k][channel], input);
                 lastFiltered[k][channel] = output;
                 value = wet[k] * output + dry[k] * input;
             }
@@ -310,10 +427,8 @@ void GlobalEQ::processBandsTogether (float* const* samples, int numSamples, cons
             }
             else
             {
-                // As juce::dsp::IIR::Filter::snapToZero: tiny tails become 0 (on Intel).
-                juce::dsp::util::snapToZero (s1[k][channel]);
-                juce::dsp::util::snapToZero (s2[k][channel]);
-                state = { s1[k][channel], s2[k][channel] };
+                running[k][channel].snapToZero();
+                state = running[k][channel];
             }
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -81,19 +83,6 @@ private:
         float frequencyHz = 1000.0f;
         float q = 0.707f;
         bool dirty = true;
-    };
-
-    struct BiquadCoefficients
-    {
-        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    };
-
-    // The two state values of one band's filter at one position and channel, run in the transposed
-    // direct form of juce::dsp::IIR::Filter with the same arithmetic, so the output is the same to
-    // the bit; kept here so the loop holds coefficients and state in registers.
-    struct BiquadState
-    {
-        float s1 = 0.0f, s2 = 0.0f;
     };
 
     // One band of a fused pass: its coefficients, its wet/dry shares and its state per channel.

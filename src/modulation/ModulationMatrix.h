@@ -171,6 +171,11 @@ public:
                     int numInputChannels,
                     int numSidechainChannels) noexcept;
 
+    /** Whether a source of the routing in use follows the sidechain: without one the processor
+        need not read it. The answer holds for the next `feedAudio` unless an editing thread
+        switches a follower meanwhile; that follower then hears the sidechain from the block after. */
+    bool anySourceFollowsSidechain() const noexcept;
+
     void noteOn (int note, int velocity) noexcept;
     void noteOff (int note) noexcept;
 

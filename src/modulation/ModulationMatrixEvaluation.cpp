@@ -46,6 +46,15 @@ void ModulationMatrix::feedAudio (const float* const* sidechainChannels,
         Modulation::ModulationSourceKinds::feedAudio (*source, sidechainChannels, inputChannels, numSamples, numInputChannels, numSidechainChannels);
 }
 
+bool ModulationMatrix::anySourceFollowsSidechain() const noexcept
+{
+    // audio thread: no locks, no allocation
+    for (const auto& source : routingSnapshots[(size_t) activeSnapshotIndex].sources)
+        if (Modulation::ModulationSourceKinds::followsSidechain (*source))
+            return true;
+    return false;
+}
+
 void ModulationMatrix::noteOn (int note, int velocity) noexcept
 {
     // audio thread: no locks, no allocation

@@ -78,9 +78,9 @@ void ModulationSourceKinds::feedAudio (ModulationSource& source,
 {
     if (auto* envelope = dynamic_cast<EnvelopeModulator*> (&source))
     {
-        const auto followsSidechain = envelope->source.load() == EnvelopeModulator::sourceSidechain;
-        const auto* const* channels = followsSidechain ? sidechainChannels : inputChannels;
-        const auto numChannels = followsSidechain ? numSidechainChannels : numInputChannels;
+        const auto sidechain = envelope->source.load() == EnvelopeModulator::sourceSidechain;
+        const auto* const* channels = sidechain ? sidechainChannels : inputChannels;
+        const auto numChannels = sidechain ? numSidechainChannels : numInputChannels;
 
         if (channels != nullptr && numChannels >= 1)
             envelope->processAudio (channels, numSamples, numChannels);
@@ -90,6 +90,12 @@ void ModulationSourceKinds::feedAudio (ModulationSource& source,
         if (adhsr->triggerSource.load() == ADHSRModulator::triggerFromAudio && inputChannels != nullptr && numInputChannels >= 1)
             adhsr->processAudio (inputChannels, numSamples, numInputChannels);
     }
+}
+
+bool ModulationSourceKinds::followsSidechain (const ModulationSource& source) noexcept
+{
+    const auto* envelope = dynamic_cast<const EnvelopeModulator*> (&source);
+    return envelope != nullptr && envelope->source.load() == EnvelopeModulator::sourceSidechain;
 }
 
 bool ModulationSourceKinds::usesPhaseBlockValue (const ModulationSource& source) noexcept

@@ -32,6 +32,9 @@ struct ModulationSourceKinds
                            int numInputChannels,
                            int numSidechainChannels) noexcept;
 
+    /** Audio thread: whether `feedAudio` would hand this source the sidechain. */
+    static bool followsSidechain (const ModulationSource& source) noexcept;
+
     /** Whether a source with meta targets can give its block value from its phase in one step,
             rather than in sub-steps: a phased source whose shape the analytic average covers. */
     static bool usesPhaseBlockValue (const ModulationSource& source) noexcept;

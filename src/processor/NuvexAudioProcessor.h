@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Biquad.h"
 #include "dsp/GainMatcher.h"
 #include "dsp/GlobalEQ.h"
 #include "dsp/GroupChain.h"
@@ -188,10 +189,10 @@ private:
     int gridBlendModeFlag = 1;
 
     // Input stages.
-    std::array<Filter, 2> lowShelfFilters, dcHighPassFilters;
+    std::array<BiquadState, 2> lowShelfStates, dcHighPassStates; // per channel
     float lowShelfFreqHz = 120.0f;
     float lowShelfGainDb = 0.0f;
-    std::array<float, 5> lowShelfCoefficients { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f }; // b0 b1 b2 a1 a2
+    BiquadCoefficients lowShelfCoefficients, dcHighPassCoefficients;
     Smoother inputGainDb, masterGainDb, masterMixSmoother, sideGainDb;
     GlobalEQ globalEq;
     EqSmoothers eqSmoothers;
@@ -230,6 +231,8 @@ private:
     int sleepFadeRemaining = 0, wakeFadePosition = 0;
     bool sleepFading = false, wakeFading = false;
     long long quietInputSamples = 0; // since the input last reached the sleep threshold, while awake
+    float inputPeak = 0.0f; // of the block's main input, after clean-up
+    int inputClearChannels = 0; // bit per main channel that came in holding +0.0 only
     int startFadeRemaining = 0;
     std::array<float, 2> lastOutputSample {};
     int stopRampRemaining = 0;

@@ -1,5 +1,7 @@
 #include "processor/NuvexAudioProcessor.h"
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 // Audio thread: block entry, MIDI and transport, modulation, the quiet states and the input stages.
 // No locks, no allocation.
@@ -43,10 +45,93 @@ bool needsSanitising (const float* samples, int numSamples) noexcept
     return inside != numSamples;
 }
 
+// What one read of a main input channel tells.
+struct InputScan
+{
+    bool needsSanitising = false;
+    float peak = 0.0f; // largest magnitude; meaningful only when no clean-up is needed
+    bool positiveZero = true; // every sample is +0.0, as a cleared channel holds
+};
+
+constexpr int scanLanes = 16; // independent accumulators, so the reductions' chains overlap
+
+std::uint32_t bitsOf (float sample) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &sample, sizeof (bits));
+    return bits;
+}
+
+// First whether the channel holds +0.0 only (a host's silence: nothing more to learn), else on
+// the magnitudes' bit patterns: for non-negative floats the integer order is the float order, and
+// infinity and NaN lie above every finite value, so one integer maximum gives both the peak and
+// whether anything is out of range. Both passes vectorise with baseline instructions.
+InputScan scanInput (const float* samples, int numSamples) noexcept
+{
+    const int whole = numSamples - numSamples % scanLanes;
+    InputScan scan;
+
+    std::uint32_t anyLanes[scanLanes] {};
+    for (int i = 0; i < whole; i += scanLanes)
+        for (int j = 0; j < scanLanes; ++j)
+            anyLanes[j] |= bitsOf (samples[i + j]);
+    std::uint32_t anyBits = 0;
+    for (int j = 0; j < scanLanes; ++j)
+        anyBits |= anyLanes[j];
+    for (int i = whole; i < numSamples; ++i)
+        anyBits |= bitsOf (samples[i]);
+    if (anyBits == 0)
+        return scan;
+
+    std::int32_t largestLanes[scanLanes] {};
+    for (int i = 0; i < whole; i += scanLanes)
+        for (int j = 0; j < scanLanes; ++j)
+            largestLanes[j] = std::max (largestLanes[j], (std::int32_t) (bitsOf (samples[i + j]) & 0x7fffffffu));
+    std::int32_t largest = 0;
+    for (int j = 0; j < scanLanes; ++j)
+        largest = std::max (largest, largestLanes[j]);
+    for (int i = whole; i < numSamples; ++i)
+        largest = std::max (largest, (std::int32_t) (bitsOf (samples[i]) & 0x7fffffffu));
+
+    scan.needsSanitising = (std::uint32_t) largest > bitsOf (inputSampleLimit);
+    std::memcpy (&scan.peak, &largest, sizeof (scan.peak));
+    scan.positiveZero = false;
+    return scan;
+}
+
 void sanitiseInput (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
         samples[i] = sanitisedSample (samples[i]);
+}
+
+// The low shelf and then the fixed high-pass on every channel, all four recursions in one loop so
+// they overlap; each channel's arithmetic is what running the two filters one after the other
+// over the block would do, so the output is the same.
+template <size_t channels>
+void shelveAndHighPass (float* const* samples, int numSamples, const BiquadCoefficients& shelf, const BiquadCoefficients& highPass, BiquadState* shelfStates, BiquadState* highPassStates) noexcept
+{
+    const auto shelfC = shelf, highPassC = highPass;
+    BiquadState shelfRunning[channels], highPassRunning[channels];
+    float* data[channels];
+    for (size_t c = 0; c < channels; ++c)
+    {
+        shelfRunning[c] = shelfStates[c];
+        highPassRunning[c] = highPassStates[c];
+        data[c] = samples[c];
+    }
+
+    for (size_t i = 0; i < (size_t) numSamples; ++i)
+        for (size_t c = 0; c < channels; ++c)
+            data[c][i] = runBiquad (highPassC, highPassRunning[c], runBiquad (shelfC, shelfRunning[c], data[c][i]));
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        shelfRunning[c].snapToZero();
+        highPassRunning[c].snapToZero();
+        shelfStates[c] = shelfRunning[c];
+        highPassStates[c] = highPassRunning[c];
+    }
 }
 
 void copySanitised (const float* source, float* destination, int numSamples) noexcept
@@ -88,10 +173,22 @@ void NuvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         return;
     }
 
+    // One read per main channel gives the peak the sleep decision needs and which channels are
+    // already clear for a sleeping block.
     const int mainChannels = numProcessedChannels (buffer);
+    inputPeak = 0.0f;
+    inputClearChannels = 0;
     for (int c = 0; c < mainChannels; ++c)
-        if (needsSanitising (buffer.getReadPointer (c), numSamples))
+    {
+        auto scan = scanInput (buffer.getReadPointer (c), numSamples);
+        if (scan.needsSanitising)
+        {
             sanitiseInput (buffer.getWritePointer (c), numSamples);
+            scan = scanInput (buffer.getReadPointer (c), numSamples);
+        }
+        inputPeak = juce::jmax (inputPeak, scan.peak);
+        inputClearChannels |= scan.positiveZero ? 1 << c : 0;
+    }
 
     // With a mono main input the sidechain's first channel can share a buffer channel with the
     // unused second output: that channel, and one that needs clean-up, is taken as a copy before
@@ -99,8 +196,9 @@ void NuvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     // modulators have read it).
     const int firstClearedChannel = getMainBusNumInputChannels();
     const int endClearedChannel = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    // Unread while nothing follows it.
     auto sidechainBus = getBusBuffer (buffer, true, 1);
-    const int sidechainChannels = juce::jmin (sidechainBus.getNumChannels(), sidechainCopy.getNumChannels());
+    const int sidechainChannels = modulationMatrix.anySourceFollowsSidechain() ? juce::jmin (sidechainBus.getNumChannels(), sidechainCopy.getNumChannels()) : 0;
     std::array<float*, maxSidechainChannelsInPlace> sidechainInPlace {};
     const bool canReadInPlace = sidechainChannels <= maxSidechainChannelsInPlace;
     for (int c = 0; c < sidechainChannels; ++c)
@@ -261,7 +359,7 @@ bool NuvexAudioProcessor::runStopRamp (juce::AudioBuffer<float>& buffer, int num
 bool NuvexAudioProcessor::runSleepAndWake (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     const int numChannels = numProcessedChannels (buffer);
-    const float peak = peakOf (buffer, numChannels, numSamples);
+    const float peak = inputPeak; // the block's input is still unchanged here
 
     if (sleepFading && peak >= sleepThreshold)
     {
@@ -311,7 +409,10 @@ bool NuvexAudioProcessor::runSleepAndWake (juce::AudioBuffer<float>& buffer, int
 
     if (! awake)
     {
-        buffer.clear();
+        // Main channels that came in holding +0.0 only are left as they are.
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            if (c >= numChannels || (inputClearChannels & (1 << c)) == 0)
+                buffer.clear (c, 0, numSamples);
         return true;
     }
     return false;
@@ -434,24 +535,16 @@ void NuvexAudioProcessor::runLowShelf (juce::AudioBuffer<float>& buffer, int num
         lowShelfGainDb = gainDb;
         lowShelfFreqHz = frequency;
         updateLowShelfCoefficients (frequency, lowShelfQ, juce::Decibels::decibelsToGain (gainDb, -100.0f));
-        for (int c = 0; c < numChannels; ++c)
-            if (auto* coefficients = lowShelfFilters[(size_t) c].coefficients.get())
-                std::copy (lowShelfCoefficients.begin(), lowShelfCoefficients.end(), coefficients->coefficients.begin());
     }
 
-    // One filter after the other over the block: the same values as running both per sample,
-    // without the per-sample call and coefficient reads.
-    for (int c = 0; c < numChannels; ++c)
-    {
-        juce::dsp::AudioBlock<float> channel (buffer.getArrayOfWritePointers() + c, 1, (size_t) numSamples);
-        const juce::dsp::ProcessContextReplacing<float> context (channel);
-        lowShelfFilters[(size_t) c].process (context);
-        dcHighPassFilters[(size_t) c].process (context);
-    }
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    if (numChannels >= 2)
+        shelveAndHighPass<2> (channels, numSamples, lowShelfCoefficients, dcHighPassCoefficients, lowShelfStates.data(), dcHighPassStates.data());
+    else if (numChannels == 1)
+        shelveAndHighPass<1> (channels, numSamples, lowShelfCoefficients, dcHighPassCoefficients, lowShelfStates.data(), dcHighPassStates.data());
 }
 
-// The RBJ low shelf, as JUCE's makeLowShelf but without its 2 Hz floor; stored normalised by a0 in
-// the order of a JUCE second-order filter: b0 b1 b2 a1 a2.
+// The RBJ low shelf, as JUCE's makeLowShelf but without its 2 Hz floor; stored normalised by a0.
 void NuvexAudioProcessor::updateLowShelfCoefficients (float frequency, float q, float gainFactor) noexcept
 {
     const double a = std::sqrt ((double) gainFactor);

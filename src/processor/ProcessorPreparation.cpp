@@ -91,20 +91,14 @@ void NuvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpect
     pendingSoloIndex = activeSoloIndex;
     pendingGridEnabled = activeGridEnabled;
 
-    const juce::dsp::ProcessSpec monoSpec { rate, (juce::uint32) maxBlock, 1 };
     lowShelfGainDb = ParameterCache::read (cache.lowShelfGain, 0.0f);
     lowShelfFreqHz = ParameterCache::read (cache.lowShelfFreq, 120.0f);
     updateLowShelfCoefficients (lowShelfFreqHz, lowShelfQ, juce::Decibels::decibelsToGain (lowShelfGainDb, -100.0f));
-    auto dcCoefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (rate, dcHighPassHz, lowShelfQ);
-    for (size_t c = 0; c < 2; ++c)
-    {
-        lowShelfFilters[c].coefficients = new juce::dsp::IIR::Coefficients<float> (lowShelfCoefficients[0], lowShelfCoefficients[1], lowShelfCoefficients[2], 1.0f, lowShelfCoefficients[3], lowShelfCoefficients[4]);
-        lowShelfFilters[c].prepare (monoSpec);
-        lowShelfFilters[c].reset();
-        dcHighPassFilters[c].coefficients = dcCoefficients;
-        dcHighPassFilters[c].prepare (monoSpec);
-        dcHighPassFilters[c].reset();
-    }
+    const auto dcCoefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (rate, dcHighPassHz, lowShelfQ);
+    const auto* dc = dcCoefficients->getRawCoefficients(); // b0 b1 b2 a1 a2, normalised
+    dcHighPassCoefficients = { dc[0], dc[1], dc[2], dc[3], dc[4] };
+    lowShelfStates = {};
+    dcHighPassStates = {};
 
     preparedChannels = channels;
 

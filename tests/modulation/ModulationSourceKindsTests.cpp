@@ -142,3 +142,32 @@ TEST (ModulationSourceKinds, AudioReachesTheFollowersThatListenToIt)
     EXPECT_GT (inputFollower.getLevel(), 0.0f);
     EXPECT_NE (audioTriggered.getStage(), Modulation::ADHSRModulator::Stage::idle);
 }
+
+TEST (ModulationSourceKinds, TheSidechainIsWantedOnlyWhileAFollowerOfTheRoutingInUseListensToIt)
+{
+    KindsRig rig;
+    rig.runBlock();
+    EXPECT_FALSE (rig.matrix.anySourceFollowsSidechain()) << "no sources";
+
+    // Every other kind, an audio-triggered envelope included, takes the main input at most.
+    rig.add<Modulation::WaveModulator> (ModulatorType::wave);
+    rig.add<Modulation::NoiseModulator> (ModulatorType::noise);
+    rig.add<Modulation::NoteModulator> (ModulatorType::note);
+    rig.add<Modulation::ADHSRModulator> (ModulatorType::adhsr).triggerSource = Modulation::ADHSRModulator::triggerFromAudio;
+    auto& follower = rig.add<Modulation::EnvelopeModulator> (ModulatorType::envelope);
+    follower.source = Modulation::EnvelopeModulator::sourceSidechain;
+    EXPECT_FALSE (rig.matrix.anySourceFollowsSidechain()) << "the follower is not in the routing the audio thread runs yet";
+
+    rig.runBlock();
+    EXPECT_TRUE (rig.matrix.anySourceFollowsSidechain());
+
+    follower.source = Modulation::EnvelopeModulator::sourceMainInput;
+    EXPECT_FALSE (rig.matrix.anySourceFollowsSidechain()) << "switched to the main input";
+    follower.source = Modulation::EnvelopeModulator::sourceSidechain;
+    EXPECT_TRUE (rig.matrix.anySourceFollowsSidechain());
+
+    const auto ids = rig.matrix.getModulatorIds();
+    rig.matrix.removeModulator (ids.back());
+    rig.runBlock();
+    EXPECT_FALSE (rig.matrix.anySourceFollowsSidechain()) << "removed";
+}

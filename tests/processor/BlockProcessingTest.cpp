@@ -1,6 +1,9 @@
 #include "ProcessorTestRig.h"
 #include "modulation/EnvelopeModulator.h"
 #include "modulation/NoteModulator.h"
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 // Block entry, transport, sleep and the input stages, with the default set-up (no group runs, so the
 // input passes through the remaining stages).
@@ -261,5 +264,42 @@ TEST (BlockProcessing, AsleepTheSidechainStillFeedsTheFollowerAlikeWhetherReadIn
                                                { return channel < mainChannels && i >= 300 ? 0.3f : 0.0f; },
                                                1024);
         EXPECT_GT (peakOf (woken, 300, 212), 0.0f);
+    }
+}
+
+TEST (BlockProcessing, AsleepEveryInputBelowTheWakeThresholdComesOutAsPositiveZero)
+{
+    // Channels that come in already cleared are left alone; anything else, a negative zero
+    // included, must still be cleared.
+    struct Case
+    {
+        const char* name;
+        float value;
+    };
+    const Case cases[] = { { "+0", 0.0f },
+                           { "-0", -0.0f },
+                           { "smallest denormal", std::numeric_limits<float>::denorm_min() },
+                           { "between the thresholds", 5.0e-5f },
+                           { "NaN", std::numeric_limits<float>::quiet_NaN() },
+                           { "+0 again", 0.0f } };
+
+    for (const bool monoInput : { false, true })
+    {
+        ProcessorRig rig (48000.0, 512, monoInput);
+        rig.render (ProcessorRig::sine (1000.0f, 0.5f, 48000.0), 2048);
+        rig.render (ProcessorRig::constant (0.0f), 24000);
+
+        for (const auto& c : cases)
+        {
+            const auto out = rig.render (ProcessorRig::constant (c.value), 1024);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < out.getNumSamples(); ++i)
+                {
+                    std::uint32_t bits = 1;
+                    const float sample = out.getSample (channel, i);
+                    std::memcpy (&bits, &sample, sizeof (bits));
+                    ASSERT_EQ (bits, 0u) << c.name << (monoInput ? ", mono" : ", stereo") << ", channel " << channel << ", sample " << i;
+                }
+        }
     }
 }
