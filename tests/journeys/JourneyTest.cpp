@@ -731,7 +731,9 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
     EXPECT_LT (colourDistance (diamondColour (loadedShot, diamondOnScreen (view)), savedFill), 60) << "the diamond is not drawn back where it was saved";
     EXPECT_LT (diamondOnScreen (view).getDistanceFrom (from), 2.0f);
 
-    // Rename: F2 on the row clicked asks for a name in a dialog; Rename renames the file.
+    // Rename: F2 on the row clicked asks for a name in a dialog; Rename renames the file. The
+    // window is given the keyboard first, as a window manager would on the click.
+    EXPECT_TRUE (NuvexTest::giveWindowTheKeyboard (rig.editor()));
     input.click (centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY()));
     rig.pump (200);
     ASSERT_EQ (listBox.getSelectedRow(), 0);
