@@ -731,14 +731,20 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
     EXPECT_LT (colourDistance (diamondColour (loadedShot, diamondOnScreen (view)), savedFill), 60) << "the diamond is not drawn back where it was saved";
     EXPECT_LT (diamondOnScreen (view).getDistanceFrom (from), 2.0f);
 
-    // Rename: F2 on the selected row asks for a name in a dialog; Rename renames the file.
+    // Rename: F2 on the row clicked asks for a name in a dialog; Rename renames the file. The
+    // window is given the keyboard first, as a window manager would on the click.
+    EXPECT_TRUE (NuvexTest::giveWindowTheKeyboard (rig.editor()));
+    input.click (centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY()));
+    rig.pump (200);
     ASSERT_EQ (listBox.getSelectedRow(), 0);
     const auto earlier = desktopWindows();
     input.key (juce::KeyPress (juce::KeyPress::F2Key));
     ASSERT_TRUE (rig.pumpUntil ([&]
                                 { return openDialog (earlier) != nullptr; },
                                 generousMs))
-        << "F2 opened no rename dialog";
+        << "F2 opened no rename dialog; the keyboard was with "
+        << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing")
+        << ", row " << listBox.getSelectedRow() << " selected";
     auto& dialog = *openDialog (earlier);
     rig.pump (200);
     PeerInput dialogInput (dialog);
