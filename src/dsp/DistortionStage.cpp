@@ -38,14 +38,23 @@ struct Chunk
     int firstRow; // the pass's first base sample within the block, where its rows start
 };
 
+// A follower's three parts: the magnitude it follows (non-finite samples count as silence, so
+// they never reach the level), the step of its level, and the bias gate the level gives.
+inline float followedMagnitude (float sample) noexcept { return finiteOrZero (std::abs (sample)); }
+
+inline float nextLevel (float magnitude, float level, float attack, float release) noexcept
+{
+    const auto coefficient = magnitude > level ? attack : release;
+    return magnitude + (level - magnitude) * coefficient;
+}
+
+inline float gateOfLevel (float level) noexcept { return std::min (level * DistortionStage::biasGateScale, 1.0f); }
+
 // One step of a follower; returns the bias gate for the sample.
 inline float followSample (float sample, float& level, float attack, float release) noexcept
 {
-    // Non-finite samples count as silence so they never reach the level.
-    const auto magnitude = finiteOrZero (std::abs (sample));
-    const auto coefficient = magnitude > level ? attack : release;
-    level = magnitude + (level - magnitude) * coefficient;
-    return std::min (level * DistortionStage::biasGateScale, 1.0f);
+    level = nextLevel (followedMagnitude (sample), level, attack, release);
+    return gateOfLevel (level);
 }
 
 // Base-rate samples of a channel pair that are shaped (and back at the base rate) but not yet
@@ -100,12 +109,22 @@ void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, Enve
         // Each follower serves one channel, so each runs straight through its channel's part of
         // the chunk. Side by side in one loop the two recurrences overlap, and so do the cleanup
         // filters of samples shaped earlier; alone, each step would wait for the previous one.
+        // The magnitudes and gates are worked out in loops of their own, which vectorise, so the
+        // recurrences' loop keeps its states in registers.
         const int offset = chunk.firstBaseSample * chunk.factor;
         const int count = chunk.numBaseSamples * chunk.factor;
         const auto* left = chunk.channels[0] + offset;
         const auto* right = chunk.channels[1] + offset;
         auto* leftEnvelope = envelopes[0].data();
         auto* rightEnvelope = envelopes[1].data();
+
+        for (int k = 0; k < count; ++k)
+            leftEnvelope[k] = followedMagnitude (left[k]);
+        for (int k = 0; k < count; ++k)
+            rightEnvelope[k] = followedMagnitude (right[k]);
+
+        auto leftLevel = levels[0];
+        auto rightLevel = levels[1];
         int k = 0;
 
         if (pending != nullptr && pending->count > 0)
@@ -118,8 +137,8 @@ void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, Enve
 
             for (; k < together; ++k)
             {
-                leftEnvelope[k] = followSample (left[k], levels[0], attack[0], release[0]);
-                rightEnvelope[k] = followSample (right[k], levels[1], attack[1], release[1]);
+                leftLevel = leftEnvelope[k] = nextLevel (leftEnvelope[k], leftLevel, attack[0], release[0]);
+                rightLevel = rightEnvelope[k] = nextLevel (rightEnvelope[k], rightLevel, attack[1], release[1]);
                 leftCleaned[k] = leftFilter (leftCleaned[k]);
                 rightCleaned[k] = rightFilter (rightCleaned[k]);
             }
@@ -133,9 +152,17 @@ void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, Enve
 
         for (; k < count; ++k)
         {
-            leftEnvelope[k] = followSample (left[k], levels[0], attack[0], release[0]);
-            rightEnvelope[k] = followSample (right[k], levels[1], attack[1], release[1]);
+            leftLevel = leftEnvelope[k] = nextLevel (leftEnvelope[k], leftLevel, attack[0], release[0]);
+            rightLevel = rightEnvelope[k] = nextLevel (rightEnvelope[k], rightLevel, attack[1], release[1]);
         }
+
+        levels[0] = leftLevel;
+        levels[1] = rightLevel;
+
+        for (int n = 0; n < count; ++n)
+            leftEnvelope[n] = gateOfLevel (leftEnvelope[n]);
+        for (int n = 0; n < count; ++n)
+            rightEnvelope[n] = gateOfLevel (rightEnvelope[n]);
     }
     else
     {
