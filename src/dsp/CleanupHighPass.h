@@ -39,24 +39,40 @@ public:
         state2 = 0.0f;
     }
 
+    // One filter's coefficients and running state, for loops that step it beside other work. Copy it
+    // into a local before the loop, so the state stays in registers, and hand it back with keep().
+    struct Stepper
+    {
+        float b0, b1, b2, a1, a2;
+        float s1, s2;
+
+        float operator() (float input) noexcept
+        {
+            const auto output = (input * b0) + s1;
+            s1 = (input * b1) - (output * a1) + s2;
+            s2 = (input * b2) - (output * a2);
+            return output;
+        }
+    };
+
+    Stepper stepper() const noexcept { return { b0, b1, b2, a1, a2, state1, state2 }; }
+
+    // Takes a stepper's state back at the end of a block, flushed.
+    void keep (const Stepper& stepped) noexcept
+    {
+        state1 = flushed (stepped.s1);
+        state2 = flushed (stepped.s2);
+    }
+
     // audio thread: filters one channel block in place, then flushes the state.
     void process (float* samples, int numSamples) noexcept
     {
-        auto s1 = state1;
-        auto s2 = state2;
+        auto filter = stepper();
 
         for (int i = 0; i < numSamples; ++i)
-        {
-            const auto input = samples[i];
-            const auto output = (input * b0) + s1;
-            samples[i] = output;
+            samples[i] = filter (samples[i]);
 
-            s1 = (input * b1) - (output * a1) + s2;
-            s2 = (input * b2) - (output * a2);
-        }
-
-        state1 = flushed (s1);
-        state2 = flushed (s2);
+        keep (filter);
     }
 
     // audio thread: two channels at once, each exactly as process() would filter it. The two
@@ -64,29 +80,17 @@ public:
     // waiting for the previous output.
     static void processPair (CleanupHighPass& left, CleanupHighPass& right, float* leftSamples, float* rightSamples, int numSamples) noexcept
     {
-        const auto l = left;
-        const auto r = right;
-        auto l1 = l.state1, l2 = l.state2, r1 = r.state1, r2 = r.state2;
+        auto l = left.stepper();
+        auto r = right.stepper();
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto leftInput = leftSamples[i];
-            const auto rightInput = rightSamples[i];
-            const auto leftOutput = (leftInput * l.b0) + l1;
-            const auto rightOutput = (rightInput * r.b0) + r1;
-            leftSamples[i] = leftOutput;
-            rightSamples[i] = rightOutput;
-
-            l1 = (leftInput * l.b1) - (leftOutput * l.a1) + l2;
-            l2 = (leftInput * l.b2) - (leftOutput * l.a2);
-            r1 = (rightInput * r.b1) - (rightOutput * r.a1) + r2;
-            r2 = (rightInput * r.b2) - (rightOutput * r.a2);
+            leftSamples[i] = l (leftSamples[i]);
+            rightSamples[i] = r (rightSamples[i]);
         }
 
-        left.state1 = flushed (l1);
-        left.state2 = flushed (l2);
-        right.state1 = flushed (r1);
-        right.state2 = flushed (r2);
+        left.keep (l);
+        right.keep (r);
     }
 
     float getState (int index) const noexcept { return index == 0 ? state1 : state2; }

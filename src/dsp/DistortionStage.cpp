@@ -13,6 +13,10 @@ namespace
 // and the chunk's data stays in the first-level cache between the follower, fold and clip passes.
 constexpr int chunkLength = 256;
 
+// At the base rate the chunks are shorter: each chunk's cleanup runs beside the next chunk's
+// followers, and only the last one runs alone.
+constexpr int baseRateChunkLength = 64;
+
 using EnvelopeRows = std::array<std::array<float, chunkLength>, DistortionStage::maxChannels>;
 
 using SampleGuards::finiteOrZero;
@@ -34,19 +38,67 @@ struct Chunk
     int firstRow; // the pass's first base sample within the block, where its rows start
 };
 
+// A follower's three parts: the magnitude it follows (non-finite samples count as silence, so
+// they never reach the level), the step of its level, and the bias gate the level gives.
+inline float followedMagnitude (float sample) noexcept { return finiteOrZero (std::abs (sample)); }
+
+inline float nextLevel (float magnitude, float level, float attack, float release) noexcept
+{
+    const auto coefficient = magnitude > level ? attack : release;
+    return magnitude + (level - magnitude) * coefficient;
+}
+
+inline float gateOfLevel (float level) noexcept { return std::min (level * DistortionStage::biasGateScale, 1.0f); }
+
 // One step of a follower; returns the bias gate for the sample.
 inline float followSample (float sample, float& level, float attack, float release) noexcept
 {
-    // Non-finite samples count as silence so they never reach the level.
-    const auto magnitude = finiteOrZero (std::abs (sample));
-    const auto coefficient = magnitude > level ? attack : release;
-    level = magnitude + (level - magnitude) * coefficient;
-    return std::min (level * DistortionStage::biasGateScale, 1.0f);
+    level = nextLevel (followedMagnitude (sample), level, attack, release);
+    return gateOfLevel (level);
 }
+
+// Base-rate samples of a channel pair that are shaped (and back at the base rate) but not yet
+// through the cleanup filters. The filters' states stay in the steppers until the block ends.
+struct PendingCleanup
+{
+    CleanupHighPass::Stepper left, right;
+    float* leftSamples = nullptr;
+    float* rightSamples = nullptr;
+    int count = 0;
+
+    void add (float* leftStart, float* rightStart, int numSamples) noexcept
+    {
+        // Pieces arrive in the order of the block, so the pending run stays contiguous.
+        jassert (count == 0 || (leftStart == leftSamples + count && rightStart == rightSamples + count));
+
+        if (count == 0)
+        {
+            leftSamples = leftStart;
+            rightSamples = rightStart;
+        }
+        count += numSamples;
+    }
+
+    void drain() noexcept
+    {
+        auto l = left;
+        auto r = right;
+
+        for (int k = 0; k < count; ++k)
+        {
+            leftSamples[k] = l (leftSamples[k]);
+            rightSamples[k] = r (rightSamples[k]);
+        }
+
+        left = l;
+        right = r;
+        count = 0;
+    }
+};
 
 // Runs the followers in the order the samples arrive (base sample, then channel, then the
 // oversampled samples of that base sample), so channels that share a follower interleave.
-void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, EnvelopeRows& envelopes) noexcept
+void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, EnvelopeRows& envelopes, PendingCleanup* pending) noexcept
 {
     float levels[2] = { followers[0].level, followers[1].level };
     const float attack[2] = { followers[0].attackCoefficient, followers[1].attackCoefficient };
@@ -55,8 +107,10 @@ void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, Enve
     if (chunk.numChannels == 2)
     {
         // Each follower serves one channel, so each runs straight through its channel's part of
-        // the chunk. Side by side in one loop the two recurrences overlap; alone, each step would
-        // wait for the previous level.
+        // the chunk. Side by side in one loop the two recurrences overlap, and so do the cleanup
+        // filters of samples shaped earlier; alone, each step would wait for the previous one.
+        // The magnitudes and gates are worked out in loops of their own, which vectorise, so the
+        // recurrences' loop keeps its states in registers.
         const int offset = chunk.firstBaseSample * chunk.factor;
         const int count = chunk.numBaseSamples * chunk.factor;
         const auto* left = chunk.channels[0] + offset;
@@ -65,10 +119,50 @@ void followEnvelopes (const Chunk& chunk, BiasEnvelopeFollowers& followers, Enve
         auto* rightEnvelope = envelopes[1].data();
 
         for (int k = 0; k < count; ++k)
+            leftEnvelope[k] = followedMagnitude (left[k]);
+        for (int k = 0; k < count; ++k)
+            rightEnvelope[k] = followedMagnitude (right[k]);
+
+        auto leftLevel = levels[0];
+        auto rightLevel = levels[1];
+        int k = 0;
+
+        if (pending != nullptr && pending->count > 0)
         {
-            leftEnvelope[k] = followSample (left[k], levels[0], attack[0], release[0]);
-            rightEnvelope[k] = followSample (right[k], levels[1], attack[1], release[1]);
+            const int together = std::min (count, pending->count);
+            auto leftFilter = pending->left;
+            auto rightFilter = pending->right;
+            auto* leftCleaned = pending->leftSamples;
+            auto* rightCleaned = pending->rightSamples;
+
+            for (; k < together; ++k)
+            {
+                leftLevel = leftEnvelope[k] = nextLevel (leftEnvelope[k], leftLevel, attack[0], release[0]);
+                rightLevel = rightEnvelope[k] = nextLevel (rightEnvelope[k], rightLevel, attack[1], release[1]);
+                leftCleaned[k] = leftFilter (leftCleaned[k]);
+                rightCleaned[k] = rightFilter (rightCleaned[k]);
+            }
+
+            pending->left = leftFilter;
+            pending->right = rightFilter;
+            pending->leftSamples += together;
+            pending->rightSamples += together;
+            pending->count -= together;
         }
+
+        for (; k < count; ++k)
+        {
+            leftLevel = leftEnvelope[k] = nextLevel (leftEnvelope[k], leftLevel, attack[0], release[0]);
+            rightLevel = rightEnvelope[k] = nextLevel (rightEnvelope[k], rightLevel, attack[1], release[1]);
+        }
+
+        levels[0] = leftLevel;
+        levels[1] = rightLevel;
+
+        for (int n = 0; n < count; ++n)
+            leftEnvelope[n] = gateOfLevel (leftEnvelope[n]);
+        for (int n = 0; n < count; ++n)
+            rightEnvelope[n] = gateOfLevel (rightEnvelope[n]);
     }
     else
     {
@@ -167,6 +261,19 @@ void processDistortionStage (juce::AudioBuffer<float>& buffer,
     auto clip = prepareSlot (clipCode, rows.clipAmount);
 
     EnvelopeRows envelopes;
+
+    // A channel pair is cleaned up piece by piece beside the followers; other layouts after the
+    // whole block.
+    const int filteredChannels = std::min (channels, (int) cleanupFilters.size());
+    const bool cleanPairAlongside = channels == 2 && filteredChannels == 2;
+    PendingCleanup pending;
+    if (cleanPairAlongside)
+    {
+        pending.left = cleanupFilters[0].stepper();
+        pending.right = cleanupFilters[1].stepper();
+    }
+    auto* const pendingCleanup = cleanPairAlongside ? &pending : nullptr;
+
     const juce::dsp::AudioBlock<float> wholeBlock (buffer.getArrayOfWritePointers(), (size_t) channels, (size_t) numSamples);
     const bool canOversample = oversampler != nullptr && oversampler->numChannels >= (size_t) channels;
 
@@ -199,25 +306,40 @@ void processDistortionStage (juce::AudioBuffer<float>& buffer,
         for (int channel = 0; channel < channels; ++channel)
             channelData[channel] = workBlock.getChannelPointer ((size_t) channel);
 
-        const int baseSamplesPerChunk = std::max (1, chunkLength / factor);
+        const int baseSamplesPerChunk = factor == 1 ? baseRateChunkLength : std::max (1, chunkLength / factor);
 
         for (int first = 0; first < passLength; first += baseSamplesPerChunk)
         {
             const Chunk chunk { channelData, channels, first, std::min (baseSamplesPerChunk, passLength - first), factor, passStart };
 
-            followEnvelopes (chunk, followers, envelopes);
+            followEnvelopes (chunk, followers, envelopes, pendingCleanup);
             shapeChunk (fold, chunk, envelopes, rows.foldAmount, rows.bias);
             shapeChunk (clip, chunk, envelopes, rows.clipAmount, rows.bias);
 
             for (int channel = 0; channel < channels; ++channel)
                 replaceNonFinite (channelData[channel] + first * factor, chunk.numBaseSamples * factor);
+
+            if (cleanPairAlongside && ! oversampled)
+                pending.add (channelData[0] + first, channelData[1] + first, chunk.numBaseSamples);
         }
 
         if (oversampled)
+        {
             oversampler->processSamplesDown (baseBlock);
+
+            if (cleanPairAlongside)
+                pending.add (baseBlock.getChannelPointer (0), baseBlock.getChannelPointer (1), passLength);
+        }
     }
 
-    const int filteredChannels = std::min (channels, (int) cleanupFilters.size());
+    if (cleanPairAlongside)
+    {
+        pending.drain();
+        cleanupFilters[0].keep (pending.left);
+        cleanupFilters[1].keep (pending.right);
+        return;
+    }
+
     int channel = 0;
     for (; channel + 1 < filteredChannels; channel += 2)
         CleanupHighPass::processPair (cleanupFilters[(size_t) channel],

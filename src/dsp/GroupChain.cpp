@@ -20,6 +20,38 @@ inline float limited (float value, float low, float high, float fallback) noexce
     return value < low ? low : fallback;
 }
 
+// The wet signal mixed with the latency-aligned dry one, then soft limited to the ceiling.
+NUVEX_FLATTEN NUVEX_VECTOR_CLONES void mixAndLimit (float* wet, const float* dry, const float* mixRow, int numSamples) noexcept
+{
+    constexpr auto ceiling = GroupChain::softLimitCeiling;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto mix = limited (mixRow[i], 0.0f, 1.0f, 1.0f);
+        const auto mixed = (1.0f - mix) * dry[i] + mix * wet[i];
+        wet[i] = fastTanh (mixed / ceiling) * ceiling;
+    }
+}
+
+// Pan moves signal from one side into the other, so L + R is kept. Both sides are computed and
+// chosen by selects, so the loop vectorises.
+NUVEX_FLATTEN NUVEX_VECTOR_CLONES void panPair (float* left, float* right, const float* panRow, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto position = limited (panRow[i], -1.0f, 1.0f, 0.0f);
+        const auto l = left[i];
+        const auto r = right[i];
+        const bool towardsRight = position >= 0.0f;
+        const auto newLeft = towardsRight ? (1.0f - position) * l : l - position * r;
+        const auto newRight = towardsRight ? position * l + r : (1.0f + position) * r;
+        const bool centred = std::abs (position) <= GroupChain::panDeadZone;
+
+        left[i] = centred ? l : newLeft;
+        right[i] = centred ? r : newRight;
+    }
+}
+
 bool rowsCover (const GroupSampleParameters& rows, int numSamples) noexcept
 {
     return rows.numSamples == numSamples && rows.foldAmount != nullptr && rows.clipAmount != nullptr
@@ -162,8 +194,9 @@ void GroupChain::process (juce::AudioBuffer<float>& buffer,
     }
 
     alignDry (*context.dryDelay, channels, numSamples);
-    mixWithDry (buffer, channels, numSamples, rows.mix);
-    softLimit (buffer, channels, numSamples);
+
+    for (int channel = 0; channel < channels; ++channel)
+        mixAndLimit (buffer.getWritePointer (channel), dryBuffer.getReadPointer (channel), rows.mix, numSamples);
 
     if (gainMatching)
     {
@@ -172,7 +205,7 @@ void GroupChain::process (juce::AudioBuffer<float>& buffer,
     }
 
     if (channels >= 2)
-        pan (buffer, numSamples, rows.pan);
+        panPair (buffer.getWritePointer (0), buffer.getWritePointer (1), rows.pan, numSamples);
 }
 
 void GroupChain::runFilterSlots (int position, juce::AudioBuffer<float>& target, int channels, int numSamples, float cutoffHz, float resonance) noexcept
@@ -218,53 +251,5 @@ void GroupChain::alignDry (LatencyDelay& delay, int channels, int numSamples) no
             delay.pushSample (channel, samples[i]);
             samples[i] = delay.popSample (channel);
         }
-    }
-}
-
-void GroupChain::mixWithDry (juce::AudioBuffer<float>& buffer, int channels, int numSamples, const float* mixRow) const noexcept
-{
-    for (int channel = 0; channel < channels; ++channel)
-    {
-        auto* wet = buffer.getWritePointer (channel);
-        const auto* dry = dryBuffer.getReadPointer (channel);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto mix = limited (mixRow[i], 0.0f, 1.0f, 1.0f);
-            wet[i] = (1.0f - mix) * dry[i] + mix * wet[i];
-        }
-    }
-}
-
-void GroupChain::softLimit (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
-{
-    for (int channel = 0; channel < channels; ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = fastTanh (samples[i] / softLimitCeiling) * softLimitCeiling;
-    }
-}
-
-void GroupChain::pan (juce::AudioBuffer<float>& buffer, int numSamples, const float* panRow) noexcept
-{
-    // Pan moves signal from one side into the other, so L + R is kept.
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-
-    // Both sides are computed and chosen by selects, so the loop vectorises.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto position = limited (panRow[i], -1.0f, 1.0f, 0.0f);
-        const auto l = left[i];
-        const auto r = right[i];
-        const bool towardsRight = position >= 0.0f;
-        const auto newLeft = towardsRight ? (1.0f - position) * l : l - position * r;
-        const auto newRight = towardsRight ? position * l + r : (1.0f + position) * r;
-        const bool centred = std::abs (position) <= panDeadZone;
-
-        left[i] = centred ? l : newLeft;
-        right[i] = centred ? r : newRight;
     }
 }

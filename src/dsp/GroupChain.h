@@ -80,9 +80,6 @@ private:
     void runFilterSlots (int position, juce::AudioBuffer<float>& target, int channels, int numSamples, float cutoffHz, float resonance) noexcept;
     void runDistortion (Chain chain, juce::AudioBuffer<float>& target, int channels, int numSamples, const GroupParameterSnapshot& snapshot, const GroupSampleParameters& rows, Context& context) noexcept;
     void alignDry (LatencyDelay& delay, int channels, int numSamples) noexcept;
-    void mixWithDry (juce::AudioBuffer<float>& buffer, int channels, int numSamples, const float* mixRow) const noexcept;
-    static void softLimit (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept;
-    static void pan (juce::AudioBuffer<float>& buffer, int numSamples, const float* panRow) noexcept;
 
     int preparedChannels = 0;
     std::array<std::array<GroupFilterSlot, maxChannels>, 2> filterSlots; // [position][channel]

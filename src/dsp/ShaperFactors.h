@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 // The values a waveshaper derives from its amount, offset and character alone. They are constant
 // while those settings hold still, so callers on the audio path compute them once per block or per
@@ -106,38 +107,24 @@ inline float drivenWithBias (float x, float bias, float envelope, const ShaperFa
 inline float signOf (float value) noexcept { return value >= 0.0f ? 1.0f : -1.0f; }
 
 // std::fmod (value, 4) for a finite value (up to the sign of a zero result), without the library
-// call: folds run it several times per oversampled sample, in chains. Most values already lie
-// within (-4, 4) and come back as they are, which keeps the chains short. Beyond, it is exact like
-// fmod: value / 4, the whole number of fours below it and their difference (Sterbenz) are all
-// exact in float, and from 2^25 up every float is itself a multiple of 4.
+// call: folds run it several times per oversampled sample, in chains. It is exact like fmod:
+// value / 4, the whole number of fours below it and their difference (Sterbenz) are all exact in
+// float; below 4 that number is 0 and the value comes back as it is, and from 2^25 up every float
+// is itself a multiple of 4, which the truncation leaves whole. No branch, so loops over it
+// vectorise.
 inline float remainderOfFour (float value) noexcept
 {
-    constexpr float allMultiplesOfFour = 33554432.0f; // 2^25
-    const auto magnitude = std::abs (value);
-
-    if (magnitude < 4.0f)
-        return value;
-    if (! (magnitude < allMultiplesOfFour))
-        return std::copysign (0.0f, value);
-
-    return value - 4.0f * (float) (int) (value * 0.25f);
+    return value - 4.0f * std::trunc (value * 0.25f);
 }
 
 // Triangle fold: identity on [-1, 1], folded back into it with period 4 outside. A non-finite
 // argument (a square that overflowed) gives -1, where every finite argument beyond 2^26 lands,
-// rather than NaN.
+// rather than NaN. Written as selects, so loops over it vectorise.
 inline float triangleFold (float value) noexcept
 {
-    if (! std::isfinite (value))
-        return -1.0f;
-
     auto folded = remainderOfFour (value + 1.0f);
-
-    if (folded < 0.0f)
-        folded += 4.0f;
-    if (folded > 2.0f)
-        folded = 4.0f - folded;
-
-    return folded - 1.0f;
+    folded = folded < 0.0f ? folded + 4.0f : folded;
+    folded = folded > 2.0f ? 4.0f - folded : folded;
+    return std::abs (value) <= std::numeric_limits<float>::max() ? folded - 1.0f : -1.0f;
 }
 } // namespace ShaperMath

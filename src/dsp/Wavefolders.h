@@ -183,16 +183,22 @@ struct BuchlaFold
         const auto driven = x * factors.drive;
         const auto input = foldBias (bias, biasGate (driven, envelope)) + driven + factors.offset;
 
-        // Five stages, each folding what the previous ones left over.
+        // Five stages, each folding what the previous ones left over. Written out rather than
+        // looped: GCC vectorises a sample loop only when its body holds no inner loop.
         auto remainder = input;
         auto sum = 0.0f;
-
-        for (int stage = 0; stage < numStages; ++stage)
+        const auto stage = [&]
         {
             const auto folded = triangleFold (factors.shapeGain * remainder);
             remainder = input - folded;
             sum = sum + 0.333f * folded;
-        }
+        };
+        static_assert (numStages == 5);
+        stage();
+        stage();
+        stage();
+        stage();
+        stage();
 
         return sum * factors.makeUp;
     }
@@ -221,8 +227,11 @@ struct SergeFold
         const auto driven = x * factors.drive;
         auto folded = foldBias (bias, biasGate (driven, envelope)) + driven + factors.offset;
 
-        for (int stage = 0; stage < numStages; ++stage)
-            folded = triangleFold (folded) * factors.shapeGain;
+        // Written out rather than looped, so sample loops over the curve vectorise.
+        static_assert (numStages == 3);
+        folded = triangleFold (folded) * factors.shapeGain;
+        folded = triangleFold (folded) * factors.shapeGain;
+        folded = triangleFold (folded) * factors.shapeGain;
 
         return folded / factors.shapeGain * factors.makeUp;
     }

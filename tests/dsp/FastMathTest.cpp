@@ -1,7 +1,9 @@
 #include "dsp/FastMath.h"
+#include "dsp/ShaperFactors.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -91,4 +93,28 @@ TEST (FastMath, PowerUsesExactProductsNearSmallIntegerExponents)
 
     for (const auto& [base, exponent] : { std::pair { 2.0f, 0.5f }, { 0.3f, 1.7f }, { 7.5f, -1.25f }, { 1.1f, 12.0f } })
         EXPECT_NEAR (fastPow (base, exponent), std::pow ((double) base, (double) exponent), 1.0e-5 * std::pow ((double) base, (double) exponent));
+}
+
+// The fold the wavefolders chain has no branch: its period reduction must still agree with fmod
+// where fmod is exact, from inside the first period up to where every float is a multiple of 4,
+// and the non-finite arguments must land at -1.
+TEST (FastMath, TriangleFoldAgreesWithItsFmodDefinition)
+{
+    const auto byFmod = [] (float value)
+    {
+        auto folded = std::fmod (value + 1.0f, 4.0f);
+        folded = folded < 0.0f ? folded + 4.0f : folded;
+        folded = folded > 2.0f ? 4.0f - folded : folded;
+        return folded - 1.0f;
+    };
+
+    const float values[] = { 0.0f, 0.25f, 1.0f, 2.5f, 2.999f, 3.0f, 4.0f, 6.75f, 123.4567f, 8388607.0f, 16777215.0f, 33554428.0f, 33554432.0f, 67108864.0f, 1.0e20f, std::numeric_limits<float>::max() };
+
+    for (const auto magnitude : values)
+        for (const auto value : { magnitude, -magnitude })
+            EXPECT_EQ (ShaperMath::triangleFold (value), byFmod (value)) << value;
+
+    EXPECT_EQ (ShaperMath::triangleFold (std::numeric_limits<float>::infinity()), -1.0f);
+    EXPECT_EQ (ShaperMath::triangleFold (-std::numeric_limits<float>::infinity()), -1.0f);
+    EXPECT_EQ (ShaperMath::triangleFold (std::numeric_limits<float>::quiet_NaN()), -1.0f);
 }
