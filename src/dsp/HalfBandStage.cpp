@@ -2,7 +2,7 @@
 
 void HalfBandStage::prepare (size_t maxInputSamples)
 {
-    buffer.setSize ((int) (numChannels + numSpareChannels()), (int) (2 * juce::jmax ((size_t) 1, maxInputSamples)), false, true, false);
+    buffer.setSize ((int) numChannels, (int) (2 * juce::jmax ((size_t) 1, maxInputSamples)), false, true, false);
     reset();
 }
 

@@ -40,9 +40,6 @@ public:
     }
 
 protected:
-    // Extra channels a stage keeps in its buffer beyond numChannels (scratch lanes).
-    virtual size_t numSpareChannels() const noexcept { return 0; }
-
     const size_t numChannels;
     juce::AudioBuffer<float> buffer;
 
