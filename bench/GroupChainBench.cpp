@@ -24,9 +24,7 @@ static void groupChainBlock (benchmark::State& state)
 
     auto makeOversampler = [&]
     {
-        auto oversampler = std::make_unique<GroupChain::Oversampler> (
-            (size_t) channels, factorExponent, GroupChain::Oversampler::filterHalfBandFIREquiripple, true, false);
-        oversampler->reset();
+        auto oversampler = std::make_unique<GroupChain::Oversampler> ((size_t) channels, factorExponent, GroupChain::Oversampler::FilterType::firEquiripple);
         oversampler->initProcessing ((size_t) blockSize);
         return oversampler;
     };

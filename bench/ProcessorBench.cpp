@@ -32,8 +32,8 @@
 //   Silent       the default set-up fed silence (1x only): after the warm-up the processor has
 //                gone to sleep, and the summary sets its cost against the active Default row.
 // Beside each, its floor: the up and down passes alone that the set-up makes per block (1 for
-// Default above 1x, else 0; 4 for the grid set-ups), on oversamplers built by the processor's own OversamplerBanks
-// with the processor's channel count and block capacity. Whole and floor alternate every half
+// Default above 1x, else 0; 4 for the grid set-ups), on JUCE's own oversamplers built as the
+// processor's are, with the processor's channel count and block capacity. Whole and floor alternate every half
 // second of audio inside one repetition, so a load change on the machine hits both alike; times
 // are the thread's CPU time. The summary prints medians over the repetitions.
 //
@@ -349,8 +349,8 @@ private:
     std::vector<juce::MidiBuffer> turnMidi;
 };
 
-// The set-up's up and down passes alone, on the oversamplers the processor's own bank class
-// builds for its channel count and capacity. The distortion stage takes a 512-sample block through
+// The set-up's up and down passes alone, on JUCE's own oversamplers (maximum quality, no integer
+// latency, one per group) with the processor's channel count and capacity. The distortion stage takes a 512-sample block through
 // its oversampler in two halves of DistortionStage::maxBaseSamplesPerPass samples; so does the
 // floor.
 class Floor
@@ -361,12 +361,21 @@ public:
     {
         // The capacity the processor's preparation gives its banks.
         const int capacity = std::min (NuvexAudioProcessor::blockCapacityFor (blockSize), DistortionStage::maxBaseSamplesPerPass);
-        banks.prepare (sampleRate, capacity, numChannels, factorIndex, phase);
-        banks.beginBlock();
+        for (auto& oversampler : oversamplers)
+        {
+            oversampler = std::make_unique<JuceOversampler> (
+                (size_t) numChannels,
+                (size_t) factorIndex,
+                phase != 0 ? JuceOversampler::filterHalfBandPolyphaseIIR : JuceOversampler::filterHalfBandFIREquiripple,
+                true,
+                false);
+            oversampler->initProcessing ((size_t) capacity);
+        }
+        builtFactorIndex = factorIndex;
         buffer.setSize (numChannels, blockSize);
     }
 
-    int activeFactorIndex() const { return banks.getActiveFactorIndex(); }
+    int activeFactorIndex() const { return builtFactorIndex; }
 
     void processBlock (int block)
     {
@@ -380,7 +389,7 @@ public:
         const juce::dsp::AudioBlock<float> whole (buffer);
         for (int pass = 0; pass < passes; ++pass)
         {
-            auto* oversampler = banks.getOversampler (pass % OversamplerBanks::numGroups, OversamplerBanks::Chain::distortionFirst);
+            auto* oversampler = oversamplers[(size_t) (pass % OversamplerBanks::numGroups)].get();
             for (int partStart = 0; partStart < blockSize; partStart += DistortionStage::maxBaseSamplesPerPass)
             {
                 auto part = whole.getSubBlock ((size_t) partStart, (size_t) std::min (DistortionStage::maxBaseSamplesPerPass, blockSize - partStart));
@@ -392,7 +401,9 @@ public:
     }
 
 private:
-    OversamplerBanks banks;
+    using JuceOversampler = juce::dsp::Oversampling<float>;
+    std::array<std::unique_ptr<JuceOversampler>, OversamplerBanks::numGroups> oversamplers;
+    int builtFactorIndex = -1;
     int passes;
     juce::AudioBuffer<float> buffer;
 };

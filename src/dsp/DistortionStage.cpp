@@ -242,7 +242,7 @@ void processDistortionStage (juce::AudioBuffer<float>& buffer,
                              int foldCode,
                              int clipCode,
                              const GroupSampleParameters& rows,
-                             juce::dsp::Oversampling<float>* oversampler,
+                             StereoOversampler* oversampler,
                              CleanupHighPasses& cleanupFilters,
                              BiasEnvelopeFollowers& followers) noexcept
 {

@@ -2,6 +2,7 @@
 
 #include "dsp/CleanupHighPass.h"
 #include "dsp/GroupChainTypes.h"
+#include "dsp/StereoOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -53,6 +54,6 @@ void processDistortionStage (juce::AudioBuffer<float>& buffer,
                              int foldCode,
                              int clipCode,
                              const GroupSampleParameters& rows,
-                             juce::dsp::Oversampling<float>* oversampler,
+                             StereoOversampler* oversampler,
                              CleanupHighPasses& cleanupFilters,
                              BiasEnvelopeFollowers& followers) noexcept;

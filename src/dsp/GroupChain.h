@@ -4,6 +4,7 @@
 #include "dsp/GainMatcher.h"
 #include "dsp/GroupChainTypes.h"
 #include "dsp/GroupFilterSlot.h"
+#include "dsp/StereoOversampler.h"
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -18,7 +19,7 @@
 class GroupChain
 {
 public:
-    using Oversampler = juce::dsp::Oversampling<float>;
+    using Oversampler = StereoOversampler;
     using LatencyDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>;
     using CleanupFilters = CleanupHighPasses;
 

@@ -12,22 +12,16 @@ int clampPhase (int phase) noexcept
     return juce::jlimit (0, 1, phase);
 }
 
-juce::dsp::Oversampling<float>::FilterType filterTypeFor (int phase) noexcept
+StereoOversampler::FilterType filterTypeFor (int phase) noexcept
 {
-    return phase != 0 ? juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR
-                      : juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple;
+    return phase != 0 ? StereoOversampler::FilterType::polyphaseIir : StereoOversampler::FilterType::firEquiripple;
 }
 } // namespace
 
 std::unique_ptr<OversamplerBanks::Oversampler> OversamplerBanks::makeOversampler (int numChannels, int factorIndex, int phase)
 {
-    constexpr bool maximumQuality = true;
-    constexpr bool integerLatency = false; // the delay lines round the latency down themselves
-    return std::make_unique<Oversampler> ((size_t) numChannels,
-                                          (size_t) clampFactorIndex (factorIndex),
-                                          filterTypeFor (phase),
-                                          maximumQuality,
-                                          integerLatency);
+    // Fractional latency: the delay lines round it down themselves.
+    return std::make_unique<Oversampler> ((size_t) numChannels, (size_t) clampFactorIndex (factorIndex), filterTypeFor (phase));
 }
 
 int OversamplerBanks::latencyFor (int factorIndex, int phase)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/StereoOversampler.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -24,7 +26,7 @@
 class OversamplerBanks
 {
 public:
-    using Oversampler = juce::dsp::Oversampling<float>;
+    using Oversampler = StereoOversampler;
     using LatencyDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>;
 
     // The two chains of a group: filter then distortion, and distortion then filter (which also
@@ -101,7 +103,7 @@ public:
     LatencyDelay& getDryLatencyDelay() noexcept { return dryLatencyDelay; }
     int getLatencyDelaySamples() const noexcept { return appliedDelaySamples; }
 
-    // The latency JUCE's oversampler reports for a setting, truncated to whole samples.
+    // The latency of the oversampler built for a setting, truncated to whole samples.
     static int latencyFor (int factorIndex, int phase);
 
     // The largest latencyFor() over every setting: the delay lines are sized for it once.

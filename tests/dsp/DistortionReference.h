@@ -6,6 +6,7 @@
 // code with the stage apart from the dispatcher and JUCE.
 
 #include "dsp/AlgorithmDispatch.h"
+#include "dsp/StereoOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -27,6 +28,17 @@ inline std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int chan
         true,
         false);
     oversampler->reset();
+    oversampler->initProcessing ((size_t) capacity);
+    return oversampler;
+}
+
+// The processor's own oversampler with the same set-up, for the stage under test.
+inline std::unique_ptr<StereoOversampler> makeStageOversampler (int channels, int factorExponent, int phase, int capacity)
+{
+    auto oversampler = std::make_unique<StereoOversampler> (
+        (size_t) channels,
+        (size_t) factorExponent,
+        phase != 0 ? StereoOversampler::FilterType::polyphaseIir : StereoOversampler::FilterType::firEquiripple);
     oversampler->initProcessing ((size_t) capacity);
     return oversampler;
 }

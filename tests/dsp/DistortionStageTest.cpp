@@ -69,7 +69,7 @@ struct StageUnderTest
             filter.prepare (sampleRate);
     }
 
-    void process (juce::AudioBuffer<float>& buffer, int numSamples, int foldCode, int clipCode, const GroupSampleParameters& rows, juce::dsp::Oversampling<float>* oversampler = nullptr)
+    void process (juce::AudioBuffer<float>& buffer, int numSamples, int foldCode, int clipCode, const GroupSampleParameters& rows, StereoOversampler* oversampler = nullptr)
     {
         processDistortionStage (buffer, channels, numSamples, foldCode, clipCode, rows, oversampler, cleanup, followers);
     }
@@ -86,7 +86,7 @@ void expectStageMatchesModel (int foldCode, int clipCode, int factorExponent, co
     constexpr int capacity = 400;
     const int blockSizes[] = { 300, 1, 17, 400, 182 };
 
-    auto stageOversampler = factorExponent >= 0 ? DistortionReference::makeOversampler (channels, factorExponent, 0, capacity) : nullptr;
+    auto stageOversampler = factorExponent >= 0 ? DistortionReference::makeStageOversampler (channels, factorExponent, 0, capacity) : nullptr;
     auto modelOversampler = factorExponent >= 0 ? DistortionReference::makeOversampler (channels, factorExponent, 0, capacity) : nullptr;
 
     StageUnderTest stage;
@@ -182,7 +182,7 @@ TEST (DistortionStage, BlocksOfAnyLengthAreOversampled)
 
     for (const int blockSize : { 1, 17, 63, 64, 512 })
     {
-        auto oversampler = DistortionReference::makeOversampler (1, 2, 0, capacity);
+        auto oversampler = DistortionReference::makeStageOversampler (1, 2, 0, capacity);
         const int latency = (int) oversampler->getLatencyInSamples();
         ASSERT_GT (latency, 2);
 
@@ -216,8 +216,8 @@ TEST (DistortionStage, BlocksOfAnyLengthAreOversampled)
 TEST (DistortionStage, NonFiniteSamplesLeaveNoTraceInFollowersOrFilters)
 {
     constexpr int blockSize = 256;
-    auto burstOversampler = DistortionReference::makeOversampler (channels, 3, 1, blockSize);
-    auto cleanOversampler = DistortionReference::makeOversampler (channels, 3, 1, blockSize);
+    auto burstOversampler = DistortionReference::makeStageOversampler (channels, 3, 1, blockSize);
+    auto cleanOversampler = DistortionReference::makeStageOversampler (channels, 3, 1, blockSize);
     StageUnderTest burstStage, cleanStage;
 
     const auto programme = makeProgramme (8 * blockSize);

@@ -28,8 +28,8 @@ class ChainRig
 public:
     explicit ChainRig (int factorExponent = 0, int phase = 0)
     {
-        filterFirst = DistortionReference::makeOversampler (channels, factorExponent, phase, capacity);
-        distortionFirst = DistortionReference::makeOversampler (channels, factorExponent, phase, capacity);
+        filterFirst = DistortionReference::makeStageOversampler (channels, factorExponent, phase, capacity);
+        distortionFirst = DistortionReference::makeStageOversampler (channels, factorExponent, phase, capacity);
         latency = (int) distortionFirst->getLatencyInSamples();
 
         dryDelay.setMaximumDelayInSamples (std::max (latency, 1));

@@ -11,6 +11,7 @@ namespace
 {
 using Chain = OversamplerBanks::Chain;
 using Oversampler = juce::dsp::Oversampling<float>;
+using BankOversampler = OversamplerBanks::Oversampler;
 
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 256;
@@ -44,7 +45,7 @@ void switchTo (OversamplerBanks& banks, int factorIndex, int phase)
 }
 
 // Runs one block up and down through an oversampler; returns the peak of the result.
-float roundTripPeak (Oversampler& oversampler, juce::AudioBuffer<float>& buffer)
+float roundTripPeak (BankOversampler& oversampler, juce::AudioBuffer<float>& buffer)
 {
     juce::dsp::AudioBlock<float> block (buffer);
     oversampler.processSamplesUp (block);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "dsp/HalfBandStage.h"
+
+#include <memory>
+#include <vector>
+
+// 2^n-times oversampling by a cascade of 2x half-band stages, with the filters, latency and
+// output of juce::dsp::Oversampling<float> at its maximum quality (and without its optional
+// integer-latency delay), but with every stage running the channels of a block together rather
+// than one after another. It offers the part of that class's interface the group chains use.
+//
+// The constructor and initProcessing() run on the set-up thread (they design the filters and
+// size every buffer); reset() and the passes on the audio thread, without allocation.
+class StereoOversampler
+{
+public:
+    enum class FilterType
+    {
+        firEquiripple, // linear phase
+        polyphaseIir // minimum phase, shorter latency
+    };
+
+    static constexpr size_t maxFactorExponent = 4;
+
+    // factorExponent 0..4 gives 1x..16x; at 1x the passes only copy.
+    StereoOversampler (size_t numChannels, size_t factorExponent, FilterType filterType);
+
+    // Sizes the buffers for blocks of up to maximumBaseSamples samples at the base rate.
+    void initProcessing (size_t maximumBaseSamples);
+
+    // Clears every filter and buffer.
+    void reset() noexcept;
+
+    // The oversampled copy of input, valid until the next call; its channels are this object's.
+    // Empty before initProcessing().
+    juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<const float>& input) noexcept;
+
+    // Brings the oversampled block of the latest up pass (after any processing in place) back to
+    // the base rate into output, which has that pass's length.
+    void processSamplesDown (juce::dsp::AudioBlock<float>& output) noexcept;
+
+    // In base-rate samples; fractional for the IIR filters.
+    float getLatencyInSamples() const noexcept { return latency; }
+    size_t getOversamplingFactor() const noexcept { return factor; }
+
+    const size_t numChannels;
+
+private:
+    std::vector<std::unique_ptr<HalfBandStage>> stages;
+    size_t factor = 1;
+    float latency = 0.0f;
+    bool isReady = false;
+
+    juce::AudioBuffer<float> copyBuffer; // at 1x
+    std::vector<const float*> inputChannels;
+    std::vector<float*> outputChannels;
+
+    JUCE_DECLARE_NON_COPYABLE (StereoOversampler)
+};
