@@ -4,6 +4,7 @@
 #include "editor/EditorServices.h"
 #include "editor/NanoVGVectorScopeComponent.h"
 #include "editor/NuvexLookAndFeel.h"
+#include "editor/NuvexPresetLookAndFeel.h"
 #include "editor/NuvexTooltipWindow.h"
 #include "editor/TabBarComponent.h"
 #include "editor/TabManager.h"
@@ -98,6 +99,8 @@ public:
     Nuvex::TabBarComponent& getTabBar() noexcept { return tabBar; }
     TabManager& getTabManager() noexcept { return tabManager; }
     NuvexLookAndFeel& getMainLookAndFeel() noexcept { return lookAndFeel; }
+    /** The editor's preset look: its text is 24 x uiScale high in the tall and wide layouts. */
+    NuvexPresetLookAndFeel& getPresetLookAndFeel() noexcept { return presetLookAndFeel; }
     bool isRefreshTimerRunning() const noexcept { return isTimerRunning(); }
 
     float getScopeAutoGain() const noexcept { return scopeAutoGain; }
@@ -159,6 +162,7 @@ private:
     float signalActivity = 1.0f;
     Nuvex::BottomShelfComponent bottomShelf;
     Nuvex::TabBarComponent tabBar;
+    NuvexPresetLookAndFeel presetLookAndFeel;
     NuvexLookAndFeel lookAndFeel;
     int layoutMode = 1;
     std::shared_ptr<GroupContextMenuComponent> openContextMenu;

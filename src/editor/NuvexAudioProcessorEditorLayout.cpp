@@ -31,7 +31,10 @@ void NuvexAudioProcessorEditor::resized()
     layoutOpenContextMenu();
 
     if (layoutMode == EditorLayout::tall || layoutMode == EditorLayout::wide)
+    {
+        presetLookAndFeel.scaledFontSize = 24.0f * scale;
         bottomShelf.showContent (tabManager.currentTab);
+    }
 }
 
 void NuvexAudioProcessorEditor::layoutShelfAndTabBar()

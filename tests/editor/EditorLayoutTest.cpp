@@ -128,6 +128,31 @@ TEST (EditorLayout, UiScaleIsWidthOverEightHundredOrHeightInTheWideLayout)
     EXPECT_FLOAT_EQ (rig.editor().getMainLookAndFeel().scaledFontSize, 15.0f);
 }
 
+TEST (EditorLayout, ThePresetLookTakesItsTextSizeFromTallAndWideLayoutsOnly)
+{
+    struct Case
+    {
+        int mode;
+        juce::Point<int> size;
+        float scale;
+    };
+    const Case cases[] = { { EditorLayout::tall, { 500, 900 }, 0.625f }, { EditorLayout::wide, { 1200, 600 }, 0.75f }, { EditorLayout::wide, { 1600, 800 }, 1.0f } };
+    for (const auto& c : cases)
+    {
+        EditorRig rig (c.mode, c.size);
+        EXPECT_FLOAT_EQ (rig.editor().getPresetLookAndFeel().scaledFontSize, 24.0f * c.scale) << c.size.x << " x " << c.size.y;
+        EXPECT_FLOAT_EQ (rig.editor().getMainLookAndFeel().scaledFontSize, 20.0f * c.scale) << c.size.x << " x " << c.size.y;
+    }
+
+    // A square layout leaves it as the last tall or wide one set it.
+    EditorRig rig (EditorLayout::wide, { 1200, 600 });
+    rig.editor().cycleLayoutMode();
+    ASSERT_EQ (rig.editor().getLayoutMode(), EditorLayout::square);
+    rig.editor().setSize (1000, 1000);
+    EXPECT_FLOAT_EQ (rig.editor().getMainLookAndFeel().scaledFontSize, 25.0f);
+    EXPECT_FLOAT_EQ (rig.editor().getPresetLookAndFeel().scaledFontSize, 18.0f);
+}
+
 TEST (EditorLayout, SetLayoutScaleResizesToTheModesDesignSize)
 {
     struct Case
