@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git ccache
     juce-modules-source juce-tools
     libasound2-dev libjack-jackd2-dev jackd2 libfreetype-dev libfontconfig1-dev
-    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libxtst-dev
     libgl1-mesa-dev libgl1-mesa-dri libpng-dev libjpeg-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils fonts-inter fonts-jetbrains-mono imagemagick

@@ -1,10 +1,14 @@
+#include "editor/EditorLayout.h"
 #include "host/Vst3Bundle.h"
+#include "host/XTestPointer.h"
+#include "journeys/WindowCapture.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <set>
 #include <thread>
 
 // The editor as a host meets it: opened through the plug-in's view interface, shown in a host
@@ -126,8 +130,69 @@ protected:
         std::thread thread;
     };
 
+    static int modeOfSize (juce::Point<int> size)
+    {
+        if (size.x == size.y)
+            return EditorLayout::square;
+        return size.x < size.y ? EditorLayout::tall : EditorLayout::wide;
+    }
+
+    /** Centre of one of the grid view's round buttons in the editor's pixels. The panels are the
+        200 x 200 button picture at (515, 85) (view) and its mirror at (85, 85) (groups), design
+        units; the centres lie on the picture's diagonal. */
+    static juce::Point<float> panelButtonCentre (juce::Point<int> editorSize, bool groupPanel, int button)
+    {
+        static constexpr float centres[] = { 28.0f, 64.0f, 100.0f, 135.0f, 172.0f };
+        const auto scale = EditorLayout::uiScaleFor (editorSize.x, editorSize.y, modeOfSize (editorSize));
+        if (groupPanel)
+        {
+            const auto c = centres[4 - button];
+            return { (85.0f + 200.0f - c) * scale, (85.0f + c) * scale };
+        }
+        return { (515.0f + centres[button]) * scale, (85.0f + centres[button]) * scale };
+    }
+
+    /** A click of the display's pointer at a point of the host window, with the message loop
+        running between the events so the plug-in's copy of JUCE handles them. */
+    void clickAt (juce::Component& hostWindow, juce::Point<float> local)
+    {
+        pointer.moveTo (hostWindow.getScreenPosition() + local.roundToInt());
+        runMessageLoop (80);
+        pointer.press();
+        runMessageLoop (80);
+        pointer.release();
+        runMessageLoop (300);
+    }
+
+    /** What the host window shows, written for review; invalid where the display gives none. */
+    static juce::Image captureAndSave (juce::Component& hostWindow, const juce::String& name)
+    {
+        auto image = NuvexTest::captureWindow (hostWindow);
+        if (image.isValid())
+        {
+            const juce::File folder (NUVEX_HOST_SCREENSHOT_DIR);
+            folder.createDirectory();
+            const auto file = folder.getChildFile (name + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+        return image;
+    }
+
+    /** Distinct colours on a coarse grid of the picture: a blank or one-colour window has few. */
+    static int distinctColours (const juce::Image& image)
+    {
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < image.getHeight(); y += 7)
+            for (int x = 0; x < image.getWidth(); x += 7)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+        return (int) colours.size();
+    }
+
     juce::VST3PluginFormat format;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    XTestPointer pointer;
 };
 } // namespace
 
@@ -181,4 +246,86 @@ TEST_F (Vst3HostEditor, OpensAndClosesTwentyTimesWhileAnotherThreadRunsTheAudio)
         EXPECT_TRUE (audio.finite());
     }
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
+}
+
+// A host tearing a plug-in down in one go: the view goes and the plug-in right after it, in the
+// same turn of the message loop, with no chance for the view's pending async work to run in
+// between; the audio thread stops only once the view is gone. Also right after opening, before
+// the editor has drawn its first frame.
+TEST_F (Vst3HostEditor, SurvivesThePluginDestroyedRightAfterItsOpenView)
+{
+    struct Case
+    {
+        const char* name;
+        int drawingMilliseconds;
+    };
+    const Case cases[] = { { "drawing", 400 }, { "before the first frame", 0 }, { "drawing", 150 }, { "before the first frame", 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (instance == nullptr)
+        {
+            const auto found = Vst3Bundle::findTypes (format);
+            ASSERT_EQ (found.size(), 1);
+            juce::String error;
+            instance = Vst3Bundle::load (format, *found[0], 48000.0, 512, error);
+            ASSERT_NE (instance, nullptr) << error;
+            instance->prepareToPlay (48000.0, 512);
+        }
+        {
+            auto audio = std::make_unique<AudioThread> (*instance);
+            std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            editor->setTopLeftPosition (0, 0);
+            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            editor->setVisible (true);
+            if (c.drawingMilliseconds > 0)
+                runMessageLoop (c.drawingMilliseconds);
+
+            editor.reset();
+            EXPECT_TRUE (audio->finite());
+            audio.reset();
+            instance->releaseResources();
+            instance.reset();
+        }
+        runMessageLoop (500);
+    }
+}
+
+// The shelf button, clicked with the display's pointer, takes the editor through the three
+// layouts; the plug-in asks the host for each new size and the host window follows.
+TEST_F (Vst3HostEditor, TheShelfButtonCyclesTheLayoutsAndTheHostWindowFollows)
+{
+    if (! pointer.isAvailable())
+        GTEST_SKIP() << "the display has no XTest extension";
+    auto editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    runMessageLoop (400);
+
+    const juce::Point<int> first (editor->getWidth(), editor->getHeight());
+    const int firstMode = modeOfSize (first);
+    for (int click = 0; click < 3; ++click)
+    {
+        const juce::Point<int> size (editor->getWidth(), editor->getHeight());
+        const int mode = modeOfSize (size);
+        const auto expected = EditorLayout::sizeForLayoutScale (EditorLayout::nextMode (mode), EditorLayout::layoutCycleSize (mode, size.x, size.y));
+        SCOPED_TRACE ("from " + size.toString() + " to " + expected.toString());
+
+        clickAt (*editor, panelButtonCentre (size, false, 4));
+        const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+        while (juce::Point<int> (editor->getWidth(), editor->getHeight()) != expected && juce::Time::getMillisecondCounter() < deadline)
+            runMessageLoop (50);
+        ASSERT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), expected);
+        runMessageLoop (300);
+
+        const auto picture = captureAndSave (*editor, "ShelfButtonCycle_" + juce::String (click + 1) + "_" + expected.toString().replace (", ", "x"));
+        if (picture.isValid())
+        {
+            EXPECT_EQ (picture.getWidth(), expected.x);
+            EXPECT_GT (distinctColours (picture), 20) << "the window shows next to nothing";
+        }
+    }
+    EXPECT_EQ (modeOfSize ({ editor->getWidth(), editor->getHeight() }), firstMode);
+    closeEditor (editor);
 }
