@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <thread>
+#include <vector>
 
 // The editor as a host meets it: opened through the plug-in's view interface, shown in a host
 // window, resized and automated while open, and opened and closed again and again while another
@@ -164,6 +166,23 @@ protected:
         runMessageLoop (300);
     }
 
+    /** A press, a move in steps and a release of the display's pointer. */
+    void dragAt (juce::Component& hostWindow, juce::Point<float> from, juce::Point<float> to)
+    {
+        const auto origin = hostWindow.getScreenPosition().toFloat();
+        pointer.moveTo ((origin + from).roundToInt());
+        runMessageLoop (80);
+        pointer.press();
+        runMessageLoop (80);
+        for (int step = 1; step <= 10; ++step)
+        {
+            pointer.moveTo ((origin + from + (to - from) * ((float) step / 10.0f)).roundToInt());
+            runMessageLoop (40);
+        }
+        pointer.release();
+        runMessageLoop (300);
+    }
+
     /** What the host window shows, written for review; invalid where the display gives none. */
     static juce::Image captureAndSave (juce::Component& hostWindow, const juce::String& name)
     {
@@ -178,6 +197,16 @@ protected:
             juce::PNGImageFormat().writeImageToStream (image, out);
         }
         return image;
+    }
+
+    static float maxDifference (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        if (a.size() != b.size())
+            return std::numeric_limits<float>::infinity();
+        float largest = 0.0f;
+        for (size_t i = 0; i < a.size(); ++i)
+            largest = juce::jmax (largest, std::abs (a[i] - b[i]));
+        return largest;
     }
 
     /** Distinct colours on a coarse grid of the picture: a blank or one-colour window has few. */
@@ -327,5 +356,83 @@ TEST_F (Vst3HostEditor, TheShelfButtonCyclesTheLayoutsAndTheHostWindowFollows)
         }
     }
     EXPECT_EQ (modeOfSize ({ editor->getWidth(), editor->getHeight() }), firstMode);
+    closeEditor (editor);
+}
+
+// With the grid on (the host's automation), the group buttons and the blend diamond, worked with
+// the display's pointer, change the plug-in's parameters, and a steady test tone comes out
+// differently: while group 1 is off, as before once it is back, and differently again once the
+// diamond has moved.
+TEST_F (Vst3HostEditor, GroupButtonsAndTheBlendDiamondWorkedInTheHostChangeTheOutput)
+{
+    if (! pointer.isAvailable())
+        GTEST_SKIP() << "the display has no XTest extension";
+    auto* grid = parameterNamed ("GRID Enabled");
+    auto* gridX = parameterNamed ("GRID X Position");
+    auto* gridY = parameterNamed ("GRID Y Position");
+    auto* group1 = parameterNamed ("GROUP 1 Enabled");
+    auto* group3 = parameterNamed ("GROUP 3 Enabled");
+    ASSERT_TRUE (grid != nullptr && gridX != nullptr && gridY != nullptr && group1 != nullptr && group3 != nullptr);
+    ASSERT_GT (group1->getValue(), 0.5f);
+    ASSERT_LT (group3->getValue(), 0.5f);
+
+    // 750 Hz: eight whole cycles a block, so a settled output repeats block by block.
+    const auto settledOutput = [this]
+    {
+        const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, 512);
+        juce::MidiBuffer midi;
+        std::vector<float> previous, last;
+        for (int block = 0; block < 60; ++block)
+        {
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 8.0 * i / 512.0));
+            instance->processBlock (buffer, midi);
+            previous = last;
+            last.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+        }
+        EXPECT_LT (maxDifference (previous, last), 1.0e-3f) << "the output has not settled";
+        return last;
+    };
+
+    auto editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    runMessageLoop (400);
+    grid->setValueNotifyingHost (1.0f);
+    runMessageLoop (200);
+    const juce::Point<int> size (editor->getWidth(), editor->getHeight());
+    const auto scale = EditorLayout::uiScaleFor (size.x, size.y, modeOfSize (size));
+
+    const auto before = settledOutput();
+    clickAt (*editor, panelButtonCentre (size, true, 0));
+    EXPECT_LT (group1->getValue(), 0.5f);
+    captureAndSave (*editor, "GroupButtons_1_group1Off");
+    EXPECT_GT (maxDifference (before, settledOutput()), 0.01f) << "switching group 1 off left the output alone";
+
+    clickAt (*editor, panelButtonCentre (size, true, 0));
+    EXPECT_GT (group1->getValue(), 0.5f);
+    EXPECT_LT (maxDifference (before, settledOutput()), 1.0e-3f) << "group 1 back on should sound as before";
+
+    // The diamond starts at the grid's centre, (400, 400) design units; it goes towards group 1.
+    const auto xBefore = gridX->getValue();
+    const auto yBefore = gridY->getValue();
+    dragAt (*editor, juce::Point<float> (400.0f, 400.0f) * scale, juce::Point<float> (280.0f, 400.0f) * scale);
+    EXPECT_GT (std::abs (gridX->getValue() - xBefore) + std::abs (gridY->getValue() - yBefore), 0.05f) << "the diamond did not move";
+    const auto group3Off = captureAndSave (*editor, "GroupButtons_2_diamondMoved");
+    EXPECT_GT (maxDifference (before, settledOutput()), 0.01f) << "moving the diamond left the output alone";
+
+    clickAt (*editor, panelButtonCentre (size, true, 2));
+    EXPECT_GT (group3->getValue(), 0.5f);
+    const auto group3On = captureAndSave (*editor, "GroupButtons_3_group3On");
+    if (group3Off.isValid() && group3On.isValid())
+    {
+        // The button lights up in the group's colour.
+        const auto centre = panelButtonCentre (size, true, 2).roundToInt();
+        const auto off = group3Off.getPixelAt (centre.x, centre.y);
+        const auto on = group3On.getPixelAt (centre.x, centre.y);
+        const auto change = std::abs (off.getRed() - on.getRed()) + std::abs (off.getGreen() - on.getGreen()) + std::abs (off.getBlue() - on.getBlue());
+        EXPECT_GT (change, 60) << "group 3's button looks the same on as off";
+    }
     closeEditor (editor);
 }
