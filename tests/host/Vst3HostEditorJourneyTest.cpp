@@ -436,3 +436,59 @@ TEST_F (Vst3HostEditor, GroupButtonsAndTheBlendDiamondWorkedInTheHostChangeTheOu
     }
     closeEditor (editor);
 }
+
+// The GLOBAL tab opened with the display's pointer, and the mid band's handle on its EQ view
+// dragged up and to the right: the band's gain and frequency follow, and the curve is drawn
+// where the handle went.
+TEST_F (Vst3HostEditor, TheGlobalPagesEqHandleDraggedInTheHostMovesItsBand)
+{
+    if (! pointer.isAvailable())
+        GTEST_SKIP() << "the display has no XTest extension";
+    auto* midGain = parameterNamed ("Global EQ Mid Gain");
+    auto* midFreq = parameterNamed ("Global EQ Mid Freq");
+    ASSERT_TRUE (midGain != nullptr && midFreq != nullptr);
+
+    auto editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    runMessageLoop (400);
+    const juce::Point<int> size (editor->getWidth(), editor->getHeight());
+    const int mode = modeOfSize (size);
+    const auto placement = EditorLayout::shelfPlacementFor (mode);
+    ASSERT_TRUE (placement.visible) << "the editor opened without its shelf";
+    const auto scale = EditorLayout::uiScaleFor (size.x, size.y, mode);
+
+    // The tab strip: 710 units wide, 45 in from the bar's left, four equal tabs; GLOBAL is the third.
+    const auto& bar = placement.tabBar;
+    const juce::Point<float> globalTab (bar.getX() + EditorLayout::tabStripOffset + EditorLayout::tabStripWidth * 2.5f / 4.0f,
+                                        bar.getY() + EditorLayout::tabStripHeight / 2.0f);
+    clickAt (*editor, globalTab * scale);
+    captureAndSave (*editor, "GlobalEq_1_page");
+
+    // The EQ view: 665 x 240 units at (67.5, 234) of the page, which fills the shelf. The mid band
+    // sits at 1 kHz and 0 dB: on a 20 Hz..20 kHz log axis, at the middle height.
+    const auto& shelf = placement.shelf;
+    const juce::Rectangle<float> eq (shelf.getX() + 67.5f, shelf.getY() + 234.0f, 665.0f, 240.0f);
+    const auto xOf = [&] (float hz)
+    { return eq.getX() + eq.getWidth() * std::log (hz / 20.0f) / std::log (1000.0f); };
+    const juce::Point<float> handle (xOf (1000.0f), eq.getCentreY());
+    const juce::Point<float> target (xOf (2000.0f), eq.getY() + eq.getHeight() * 0.25f); // +9 dB
+    const auto gainBefore = midGain->getValue();
+    const auto freqBefore = midFreq->getValue();
+    dragAt (*editor, handle * scale, target * scale);
+
+    const auto gainDb = -12.0f + 24.0f * midGain->getValue(); // a linear -12..12 dB range
+    EXPECT_GT (midGain->getValue(), gainBefore);
+    EXPECT_NEAR (gainDb, 9.0f, 1.0f);
+    EXPECT_GT (midFreq->getValue(), freqBefore);
+    const auto picture = captureAndSave (*editor, "GlobalEq_2_midRaised");
+    if (picture.isValid())
+    {
+        // The mid band's orange handle is drawn where it was let go, on the GLOBAL page's dark
+        // background.
+        const auto at = (target * scale).roundToInt();
+        const auto colour = picture.getPixelAt (at.x, at.y);
+        EXPECT_GT (colour.getRed(), 150) << colour.toDisplayString (false);
+        EXPECT_GT ((int) colour.getRed(), (int) colour.getBlue() + 60) << colour.toDisplayString (false);
+    }
+    closeEditor (editor);
+}
