@@ -124,7 +124,7 @@ GlobalContent::GlobalContent (EditorServices* editorServices, NuvexAudioProcesso
     setUpSlider (colourSlider, "global_hue", "globalHue", 0.0, 360.0, 1.0);
     setUpLabel (colourLabel, "Colour");
     colourSlider.onValueChange = [this]
-    { colourChanged(); };
+    { colourSliderChanged(); };
     attachSlider (colourSlider);
     setUpValueBox (colourSlider);
 

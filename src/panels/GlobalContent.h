@@ -114,7 +114,7 @@ private:
     // Handlers (GlobalContentActions.cpp).
     void stereoGenClicked();
     void tipsClicked();
-    void colourChanged();
+    void colourSliderChanged();
     void manualSoloClicked();
     void installEqViewCallbacks();
     juce::RangedAudioParameter* eqParameter (int band, int slot) const;

@@ -49,7 +49,7 @@ void GlobalContent::tipsClicked()
         tooltipWindow->tipsEnabled = on;
 }
 
-void GlobalContent::colourChanged()
+void GlobalContent::colourSliderChanged()
 {
     processor.colorManager.setGlobalHue ((float) colourSlider.getValue());
 }
