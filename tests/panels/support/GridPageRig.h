@@ -18,7 +18,6 @@ namespace NuvexTest
 class GridPageServices : public FakeEditorServices
 {
 public:
-    NanoVGVectorScopeComponent* getGridView() override { return gridView; }
     bool isManualSolo() const override { return manualSolo; }
     juce::Component* getEditorComponent() override { return editorComponent; }
 
@@ -33,7 +32,6 @@ public:
         juce::Point<int> point;
     };
 
-    NanoVGVectorScopeComponent* gridView = nullptr;
     bool manualSolo = false;
     juce::Component* editorComponent = nullptr;
     std::vector<MenuRequest> menuRequests;
