@@ -782,12 +782,13 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
     auto beforeConfirm = desktopWindows();
     beforeConfirm.erase (std::remove (beforeConfirm.begin(), beforeConfirm.end(), rowMenu), beforeConfirm.end());
     ASSERT_TRUE (pickFromMenu (rig, *rowMenu, "Delete Preset"));
-    ASSERT_TRUE (rig.pumpUntil ([&]
-                                { return openMenuWindow (beforeConfirm) != nullptr; },
-                                generousMs))
-        << "no confirmation followed";
+    juce::Component* confirm = nullptr;
+    const auto findConfirm = [&]
+    { return (confirm = openMenuWindow (beforeConfirm)) != nullptr; };
+    ASSERT_TRUE (rig.pumpUntil (findConfirm, generousMs)) << "no confirmation followed";
     rig.pump (300);
-    auto* confirm = openMenuWindow (beforeConfirm);
+    // Looked for again: on a slow run the menu window can be replaced during the pause.
+    ASSERT_TRUE (rig.pumpUntil (findConfirm, generousMs)) << "the confirmation went away";
     captureWindow (*confirm, "Step5_confirmMenu");
     ASSERT_TRUE (pickFromMenu (rig, *confirm, "Confirm Delete?"));
     EXPECT_TRUE (rig.pumpUntil ([&]
