@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
+
 // One second-order section in the transposed direct form of juce::dsp::IIR::Filter, with the same
 // arithmetic in the same order, so it gives the same output to the bit. Plain values, so a loop
 // that runs several sections side by side keeps them all in registers.
@@ -19,6 +21,17 @@ struct BiquadState
     {
         juce::dsp::util::snapToZero (s1);
         juce::dsp::util::snapToZero (s2);
+    }
+
+    // At the end of a block, from the section's last output: a finite one means the state that
+    // produced it is finite too; otherwise the state holds a NaN or infinity that would poison
+    // every later block, so it starts afresh.
+    void endBlock (float lastOutput) noexcept
+    {
+        if (std::isfinite (lastOutput))
+            snapToZero();
+        else
+            *this = {};
     }
 };
 

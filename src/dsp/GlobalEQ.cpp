@@ -259,17 +259,8 @@ void GlobalEQ::processBand (juce::AudioBuffer<float>& buffer, int band, int posi
             samples[i] = wet * output + dry * input;
         }
 
-        // A finite last output means the state that produced it was finite too; otherwise the
-        // state holds a NaN or infinity that would poison every later block, so start afresh.
-        if (! std::isfinite (lastFiltered))
-        {
-            state = {};
-        }
-        else
-        {
-            running.snapToZero();
-            state = running;
-        }
+        running.endBlock (lastFiltered);
+        state = running;
     }
 }
 
@@ -345,17 +336,10 @@ void GlobalEQ::processShares (juce::AudioBuffer<float>& buffer, int position, co
         else
             processBandsInLanes<1> (samples[0], samples[1], numSamples, c.data(), wetData, dryData, leftStates.data(), rightStates.data(), lastLeft.data(), lastRight.data());
 
-        // As the scalar pass ends: a non-finite last output starts the state afresh, else tiny
-        // tails become 0.
         for (size_t k = 0; k < (size_t) numActive; ++k)
         {
-            for (auto [state, lastOutput] : { std::pair { leftStates[k], lastLeft[k] }, std::pair { rightStates[k], lastRight[k] } })
-            {
-                if (! std::isfinite (lastOutput))
-                    *state = {};
-                else
-                    state->snapToZero();
-            }
+            leftStates[k]->endBlock (lastLeft[k]);
+            rightStates[k]->endBlock (lastRight[k]);
         }
     }
 #endif
@@ -417,19 +401,8 @@ void GlobalEQ::processBandsTogether (float* const* samples, int numSamples, cons
     {
         for (size_t channel = 0; channel < channels; ++channel)
         {
-            auto& state = *active[k].state[channel];
-
-            // A finite last output means the state that produced it was finite too; otherwise the
-            // state holds a NaN or infinity that would poison every later block, so start afresh.
-            if (! std::isfinite (lastFiltered[k][channel]))
-            {
-                state = {};
-            }
-            else
-            {
-                running[k][channel].snapToZero();
-                state = running[k][channel];
-            }
+            running[k][channel].endBlock (lastFiltered[k][channel]);
+            *active[k].state[channel] = running[k][channel];
         }
     }
 }

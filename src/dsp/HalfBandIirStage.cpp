@@ -1,6 +1,7 @@
 #include "dsp/HalfBandIirStage.h"
 
 #include <array>
+#include <type_traits>
 
 #if JUCE_USE_SSE_INTRINSICS
     #include <emmintrin.h>
@@ -164,54 +165,43 @@ void runDown (const HalfBandIirStage::Cascade& cascade, float* stateLanes, float
 using UpRunner = void (*) (const HalfBandIirStage::Cascade&, float*, const float*, const float*, float*, float*, size_t) noexcept;
 using DownRunner = void (*) (const HalfBandIirStage::Cascade&, float*, float*, const float*, const float*, float*, float*, size_t) noexcept;
 
-UpRunner upRunnerFor (size_t sections) noexcept
+// The runner compiled for the given number of sections (0: the general one, for any other count).
+template <typename Pick>
+auto runnerFor (size_t sections, Pick pick) noexcept
 {
     switch (sections)
     {
         case 1:
-            return runUp<1>;
+            return pick (std::integral_constant<size_t, 1> {});
         case 2:
-            return runUp<2>;
+            return pick (std::integral_constant<size_t, 2> {});
         case 3:
-            return runUp<3>;
+            return pick (std::integral_constant<size_t, 3> {});
         case 4:
-            return runUp<4>;
+            return pick (std::integral_constant<size_t, 4> {});
         case 5:
-            return runUp<5>;
+            return pick (std::integral_constant<size_t, 5> {});
         case 6:
-            return runUp<6>;
+            return pick (std::integral_constant<size_t, 6> {});
         case 7:
-            return runUp<7>;
+            return pick (std::integral_constant<size_t, 7> {});
         case 8:
-            return runUp<8>;
+            return pick (std::integral_constant<size_t, 8> {});
         default:
-            return runUp<0>;
+            return pick (std::integral_constant<size_t, 0> {});
     }
+}
+
+UpRunner upRunnerFor (size_t sections) noexcept
+{
+    return runnerFor (sections, [] (auto count) -> UpRunner
+                      { return runUp<decltype (count)::value>; });
 }
 
 DownRunner downRunnerFor (size_t sections) noexcept
 {
-    switch (sections)
-    {
-        case 1:
-            return runDown<1>;
-        case 2:
-            return runDown<2>;
-        case 3:
-            return runDown<3>;
-        case 4:
-            return runDown<4>;
-        case 5:
-            return runDown<5>;
-        case 6:
-            return runDown<6>;
-        case 7:
-            return runDown<7>;
-        case 8:
-            return runDown<8>;
-        default:
-            return runDown<0>;
-    }
+    return runnerFor (sections, [] (auto count) -> DownRunner
+                      { return runDown<decltype (count)::value>; });
 }
 
 // The allpass coefficient of every section: the direct phase's, then the delayed phase's after

@@ -56,22 +56,18 @@ void XTestPointer::moveTo (juce::Point<int> screenPosition)
 #endif
 }
 
-void XTestPointer::press()
-{
-#if JUCE_LINUX
-    if (connection->display == nullptr)
-        return;
-    XTestFakeButtonEvent (connection->display, 1, True, CurrentTime);
-    XSync (connection->display, False);
-#endif
-}
+void XTestPointer::press() { setLeftButton (true); }
 
-void XTestPointer::release()
+void XTestPointer::release() { setLeftButton (false); }
+
+void XTestPointer::setLeftButton (bool down)
 {
 #if JUCE_LINUX
     if (connection->display == nullptr)
         return;
-    XTestFakeButtonEvent (connection->display, 1, False, CurrentTime);
+    XTestFakeButtonEvent (connection->display, 1, down ? True : False, CurrentTime);
     XSync (connection->display, False);
+#else
+    juce::ignoreUnused (down);
 #endif
 }

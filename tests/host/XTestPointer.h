@@ -21,6 +21,8 @@ public:
     void release();
 
 private:
+    void setLeftButton (bool down);
+
     struct Connection;
     std::unique_ptr<Connection> connection;
 };
