@@ -732,9 +732,18 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
     EXPECT_LT (diamondOnScreen (view).getDistanceFrom (from), 2.0f);
 
     // Rename: F2 on the row clicked asks for a name in a dialog; Rename renames the file. The
-    // window is given the keyboard first, as a window manager would on the click.
-    EXPECT_TRUE (NuvexTest::giveWindowTheKeyboard (rig.editor()));
-    input.click (centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY()));
+    // window is given the keyboard first, as a window manager would on the click. A focus change
+    // the server sent before ours can arrive after the click and take the keyboard back, so the
+    // window and the row are asked again until the list holds the keyboard.
+    const auto listHasTheKeyboard = [&]
+    {
+        EXPECT_TRUE (NuvexTest::giveWindowTheKeyboard (rig.editor()));
+        input.click (centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY()));
+        return rig.pumpUntil ([&]
+                              { return listBox.hasKeyboardFocus (true); },
+                              1000);
+    };
+    ASSERT_TRUE (listHasTheKeyboard() || listHasTheKeyboard() || listHasTheKeyboard()) << "the clicked list never held the keyboard";
     rig.pump (200);
     ASSERT_EQ (listBox.getSelectedRow(), 0);
     const auto earlier = desktopWindows();
@@ -751,7 +760,15 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
     auto* nameField = dialog.getTextEditor ("name");
     ASSERT_NE (nameField, nullptr);
     EXPECT_EQ (nameField->getText(), "Journey Lead");
-    dialogInput.click (dialog.getLocalArea (nameField, nameField->getLocalBounds()).toFloat().getCentre());
+    const auto fieldHasTheKeyboard = [&]
+    {
+        EXPECT_TRUE (NuvexTest::giveWindowTheKeyboard (dialog));
+        dialogInput.click (dialog.getLocalArea (nameField, nameField->getLocalBounds()).toFloat().getCentre());
+        return rig.pumpUntil ([&]
+                              { return nameField->hasKeyboardFocus (false); },
+                              1000);
+    };
+    ASSERT_TRUE (fieldHasTheKeyboard() || fieldHasTheKeyboard() || fieldHasTheKeyboard()) << "the dialog's name field never held the keyboard";
     dialogInput.key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
     dialogInput.type ("Journey Bass");
     EXPECT_EQ (nameField->getText(), "Journey Bass");
