@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh -DNUVEX_BUILD_TESTS=ON -DNUVEX_BUILD_BENCHMARKS=ON
-(cd build && xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure --no-tests=error -j "$(nproc)")
+# The screen is tall enough for the tall layout at full size (1440 pixels), which the host test pictures.
+(cd build && xvfb-run -a -s "-screen 0 1600x1500x24" ctest --output-on-failure --no-tests=error -j "$(nproc)")
 scripts/test-checking-builds.sh

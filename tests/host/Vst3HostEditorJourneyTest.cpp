@@ -2,6 +2,8 @@
 #include "host/Vst3Bundle.h"
 #include "host/XTestPointer.h"
 #include "journeys/WindowCapture.h"
+#include "panels/AboutLayout.h"
+#include "panels/GlobalContentLayout.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -439,8 +441,9 @@ TEST_F (Vst3HostEditor, GroupButtonsAndTheBlendDiamondWorkedInTheHostChangeTheOu
 
 // The GLOBAL tab opened with the display's pointer, and the mid band's handle on its EQ view
 // dragged up and to the right: the band's gain and frequency follow, and the curve is drawn
-// where the handle went.
-TEST_F (Vst3HostEditor, TheGlobalPagesEqHandleDraggedInTheHostMovesItsBand)
+// where the handle went. Then the About button opens the about panel's card over the editor and
+// its CLOSE button takes it away again.
+TEST_F (Vst3HostEditor, TheGlobalPagesEqHandleAndAboutPanelWorkInTheHost)
 {
     if (! pointer.isAvailable())
         GTEST_SKIP() << "the display has no XTest extension";
@@ -457,24 +460,27 @@ TEST_F (Vst3HostEditor, TheGlobalPagesEqHandleDraggedInTheHostMovesItsBand)
     ASSERT_TRUE (placement.visible) << "the editor opened without its shelf";
     const auto scale = EditorLayout::uiScaleFor (size.x, size.y, mode);
 
-    // The tab strip: 710 units wide, 45 in from the bar's left, four equal tabs; GLOBAL is the third.
+    // The tab strip: four equal tabs; GLOBAL is the third.
     const auto& bar = placement.tabBar;
     const juce::Point<float> globalTab (bar.getX() + EditorLayout::tabStripOffset + EditorLayout::tabStripWidth * 2.5f / 4.0f,
                                         bar.getY() + EditorLayout::tabStripHeight / 2.0f);
     clickAt (*editor, globalTab * scale);
     captureAndSave (*editor, "GlobalEq_1_page");
 
-    // The EQ view: 665 x 240 units at (67.5, 234) of the page, which fills the shelf. The mid band
-    // sits at 1 kHz and 0 dB: on a 20 Hz..20 kHz log axis, at the middle height.
+    // The page fills the shelf, with the page's own units. The mid band sits at 1 kHz and 0 dB:
+    // on a 20 Hz..20 kHz log axis, at the middle height.
     const auto& shelf = placement.shelf;
-    const juce::Rectangle<float> eq (shelf.getX() + 67.5f, shelf.getY() + 234.0f, 665.0f, 240.0f);
+    const auto pageScale = scale * shelf.getWidth() / 800.0f;
+    const auto onPage = [&] (juce::Point<float> pagePoint)
+    { return shelf.getPosition() * scale + pagePoint * pageScale; };
+    const auto eq = Nuvex::GlobalLayout::eqArea (shelf.getHeight() * scale, pageScale);
     const auto xOf = [&] (float hz)
     { return eq.getX() + eq.getWidth() * std::log (hz / 20.0f) / std::log (1000.0f); };
-    const juce::Point<float> handle (xOf (1000.0f), eq.getCentreY());
-    const juce::Point<float> target (xOf (2000.0f), eq.getY() + eq.getHeight() * 0.25f); // +9 dB
+    const auto handle = onPage ({ xOf (1000.0f), eq.getCentreY() });
+    const auto target = onPage ({ xOf (2000.0f), eq.getY() + eq.getHeight() * 0.25f }); // +9 dB
     const auto gainBefore = midGain->getValue();
     const auto freqBefore = midFreq->getValue();
-    dragAt (*editor, handle * scale, target * scale);
+    dragAt (*editor, handle, target);
 
     const auto gainDb = -12.0f + 24.0f * midGain->getValue(); // a linear -12..12 dB range
     EXPECT_GT (midGain->getValue(), gainBefore);
@@ -485,10 +491,34 @@ TEST_F (Vst3HostEditor, TheGlobalPagesEqHandleDraggedInTheHostMovesItsBand)
     {
         // The mid band's orange handle is drawn where it was let go, on the GLOBAL page's dark
         // background.
-        const auto at = (target * scale).roundToInt();
+        const auto at = target.roundToInt();
         const auto colour = picture.getPixelAt (at.x, at.y);
         EXPECT_GT (colour.getRed(), 150) << colour.toDisplayString (false);
         EXPECT_GT ((int) colour.getRed(), (int) colour.getBlue() + 60) << colour.toDisplayString (false);
+    }
+
+    // The about panel covers the whole editor; a point of its card beside the texts shows the
+    // card's plain dark colour while it is open, and the grid view's light again once it is
+    // closed (the view's contours move on, so not the same pixel as before).
+    const auto about = Nuvex::computeAboutMetrics (size.x, size.y, scale);
+    const juce::Point<int> cardProbe (about.card.getX() + about.card.getWidth() / 16, about.card.getCentreY());
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()); };
+    const auto cardColour = juce::Colour (0xff12121a);
+
+    clickAt (*editor, onPage (Nuvex::GlobalLayout::aboutArea (pageScale).getCentre()));
+    const auto withAbout = captureAndSave (*editor, "GlobalEq_3_aboutOpen");
+    clickAt (*editor, about.closeButton.getCentre().toFloat());
+    runMessageLoop (300);
+    const auto closed = captureAndSave (*editor, "GlobalEq_4_aboutClosed");
+    if (picture.isValid() && withAbout.isValid() && closed.isValid())
+    {
+        const auto before = picture.getPixelAt (cardProbe.x, cardProbe.y);
+        const auto open = withAbout.getPixelAt (cardProbe.x, cardProbe.y);
+        const auto after = closed.getPixelAt (cardProbe.x, cardProbe.y);
+        ASSERT_GT (distance (before, cardColour), 60) << "the probe is no test: the editor already shows the card's colour there";
+        EXPECT_LT (distance (open, cardColour), 24) << "the About button opened no card: " << open.toDisplayString (false);
+        EXPECT_GT (distance (after, cardColour), 60) << "the CLOSE button left the card: " << after.toDisplayString (false);
     }
     closeEditor (editor);
 }
