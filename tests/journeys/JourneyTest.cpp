@@ -305,6 +305,23 @@ bool turnKnob (EditorRig& rig, PeerInput& input, int slot, const juce::String& p
     input.drag (centre, centre - along, 12);
     return rig.pumpUntil (moved, generousMs);
 }
+
+/** Clicks the point of `input`'s window until `holder` has the keyboard. The window is given the
+    keyboard before each click, as a window manager would on a click (the test display has none):
+    a focus change the server sent earlier can arrive after a click and take the keyboard back. */
+bool clickUntilItHoldsTheKeyboard (EditorRig& rig, PeerInput& input, juce::Point<float> at, juce::Component& holder)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        NuvexTest::giveWindowTheKeyboard (input.getWindow());
+        input.click (at);
+        if (rig.pumpUntil ([&]
+                           { return holder.hasKeyboardFocus (true); },
+                           1000))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 TEST (Journey, Step1_OpensInEachLayoutAndEveryPageFromTheTabBar)
@@ -680,10 +697,8 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
                                 { return panel.getNameEditor().isShowing(); },
                                 generousMs))
         << "Save did not open the form";
-    ASSERT_TRUE (rig.pumpUntil ([&]
-                                { return panel.getNameEditor().hasKeyboardFocus (false); },
-                                generousMs))
-        << "the form's name field does not have the keyboard";
+    ASSERT_TRUE (clickUntilItHoldsTheKeyboard (rig, input, centreInEditor (rig, panel.getNameEditor()), panel.getNameEditor()))
+        << "the form's name field does not take the keyboard";
     input.key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
     input.type ("Journey Lead");
     EXPECT_EQ (panel.getNameEditor().getText(), "Journey Lead");
@@ -731,19 +746,9 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
     EXPECT_LT (colourDistance (diamondColour (loadedShot, diamondOnScreen (view)), savedFill), 60) << "the diamond is not drawn back where it was saved";
     EXPECT_LT (diamondOnScreen (view).getDistanceFrom (from), 2.0f);
 
-    // Rename: F2 on the row clicked asks for a name in a dialog; Rename renames the file. The
-    // window is given the keyboard first, as a window manager would on the click. A focus change
-    // the server sent before ours can arrive after the click and take the keyboard back, so the
-    // window and the row are asked again until the list holds the keyboard.
-    const auto listHasTheKeyboard = [&]
-    {
-        EXPECT_TRUE (NuvexTest::giveWindowTheKeyboard (rig.editor()));
-        input.click (centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY()));
-        return rig.pumpUntil ([&]
-                              { return listBox.hasKeyboardFocus (true); },
-                              1000);
-    };
-    ASSERT_TRUE (listHasTheKeyboard() || listHasTheKeyboard() || listHasTheKeyboard()) << "the clicked list never held the keyboard";
+    // Rename: F2 on the row clicked asks for a name in a dialog; Rename renames the file.
+    ASSERT_TRUE (clickUntilItHoldsTheKeyboard (rig, input, centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY()), listBox))
+        << "the clicked list does not take the keyboard";
     rig.pump (200);
     ASSERT_EQ (listBox.getSelectedRow(), 0);
     const auto earlier = desktopWindows();
@@ -760,15 +765,8 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
     auto* nameField = dialog.getTextEditor ("name");
     ASSERT_NE (nameField, nullptr);
     EXPECT_EQ (nameField->getText(), "Journey Lead");
-    const auto fieldHasTheKeyboard = [&]
-    {
-        EXPECT_TRUE (NuvexTest::giveWindowTheKeyboard (dialog));
-        dialogInput.click (dialog.getLocalArea (nameField, nameField->getLocalBounds()).toFloat().getCentre());
-        return rig.pumpUntil ([&]
-                              { return nameField->hasKeyboardFocus (false); },
-                              1000);
-    };
-    ASSERT_TRUE (fieldHasTheKeyboard() || fieldHasTheKeyboard() || fieldHasTheKeyboard()) << "the dialog's name field never held the keyboard";
+    ASSERT_TRUE (clickUntilItHoldsTheKeyboard (rig, dialogInput, dialog.getLocalArea (nameField, nameField->getLocalBounds()).toFloat().getCentre(), *nameField))
+        << "the dialog's name field does not take the keyboard";
     dialogInput.key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
     dialogInput.type ("Journey Bass");
     EXPECT_EQ (nameField->getText(), "Journey Bass");

@@ -20,6 +20,8 @@ public:
     explicit PeerInput (juce::Component& windowToUse)
         : window (windowToUse) {}
 
+    juce::Component& getWindow() const { return window; }
+
     void moveTo (juce::Point<float> position) { send (position, {}); }
 
     void press (juce::Point<float> position, juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
