@@ -1,4 +1,7 @@
 #include "processor/NuvexAudioProcessor.h"
+
+#include "dsp/FastMath.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -65,8 +68,9 @@ std::uint32_t bitsOf (float sample) noexcept
 // First whether the channel holds +0.0 only (a host's silence: nothing more to learn), else on
 // the magnitudes' bit patterns: for non-negative floats the integer order is the float order, and
 // infinity and NaN lie above every finite value, so one integer maximum gives both the peak and
-// whether anything is out of range. Both passes vectorise with baseline instructions.
-InputScan scanInput (const float* samples, int numSamples) noexcept
+// whether anything is out of range. Both passes vectorise, with twice the lanes under AVX2: the
+// read is most of what a sleeping block costs.
+NUVEX_VECTOR_CLONES InputScan scanInput (const float* samples, int numSamples) noexcept
 {
     const int whole = numSamples - numSamples % scanLanes;
     InputScan scan;
@@ -409,8 +413,10 @@ bool NuvexAudioProcessor::runSleepAndWake (juce::AudioBuffer<float>& buffer, int
 
     if (! awake)
     {
-        // Main channels that came in holding +0.0 only are left as they are.
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
+        // Main channels that came in holding +0.0 only are left as they are; the sidechain's
+        // channels are no output, and the processed path leaves them alone too.
+        const int outputChannels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+        for (int c = 0; c < outputChannels; ++c)
             if (c >= numChannels || (inputClearChannels & (1 << c)) == 0)
                 buffer.clear (c, 0, numSamples);
         return true;
