@@ -1,25 +1,15 @@
 #include "editor/EditorLayout.h"
 #include "editor/NuvexAudioProcessorEditor.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "support/HeapInUse.h"
+#include "support/MessagePump.h"
+#include "support/ToneThread.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
-#include <cmath>
 #include <fstream>
 #include <memory>
-#include <thread>
-
-#if defined(__GLIBC__)
-    #include <malloc.h>
-#endif
-
-namespace juce
-{
-// Defined in JUCE's platform messaging code, declared only inside its own sources.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 // The editor as a user runs it, shown in a window: the message thread's busy time per second of
 // wall time while the editor refreshes at 60 frames per second in each layout (a tone running
@@ -36,47 +26,6 @@ void setNormalised (NuvexAudioProcessor& processor, const juce::String& id, floa
     if (auto* parameter = processor.parameters.getParameter (id))
         parameter->setValueNotifyingHost (value);
 }
-
-/** 512-sample blocks of a stereo tone at the pace of real time, on a thread of its own. */
-class ToneThread
-{
-public:
-    explicit ToneThread (NuvexAudioProcessor& p)
-        : processor (p), thread ([this]
-                                 { run(); }) {}
-    ~ToneThread()
-    {
-        running = false;
-        thread.join();
-    }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), blockSize);
-        juce::MidiBuffer midi;
-        long long index = 0;
-        const auto blockMs = 1000.0 * blockSize / sampleRate;
-        auto next = juce::Time::getMillisecondCounterHiRes();
-        while (running)
-        {
-            buffer.clear();
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, 0.4f * (float) std::sin (0.0575 * (double) (index + i) + ch));
-            index += blockSize;
-            processor.processBlock (buffer, midi);
-            next += blockMs;
-            const auto wait = next - juce::Time::getMillisecondCounterHiRes();
-            if (wait > 0)
-                std::this_thread::sleep_for (std::chrono::microseconds ((long long) (wait * 1000.0)));
-        }
-    }
-
-    NuvexAudioProcessor& processor;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
 
 std::unique_ptr<NuvexAudioProcessorEditor> showEditor (NuvexAudioProcessor& processor, int mode)
 {
@@ -126,17 +75,6 @@ long residentKiB()
     return resident * 4;
 }
 
-/** The heap's bytes in use, KiB, after giving free pages back (glibc; 0 elsewhere). */
-long heapInUseKiB()
-{
-#if defined(__GLIBC__)
-    ::malloc_trim (0);
-    return (long) (::mallinfo2().uordblks / 1024);
-#else
-    return 0;
-#endif
-}
-
 void EditorMessageThreadPerSecondAt60Fps (benchmark::State& state)
 {
     const int mode = (int) state.range (0);
@@ -145,7 +83,7 @@ void EditorMessageThreadPerSecondAt60Fps (benchmark::State& state)
     setNormalised (processor, "gridEnabled", 1.0f);
     for (int group = 1; group <= 4; ++group)
         setNormalised (processor, "group" + juce::String (group) + "Enabled", 1.0f);
-    ToneThread tone (processor);
+    NuvexTest::ToneThread tone (processor);
     auto editor = showEditor (processor, mode);
     busySecondsDuring (1.0); // the GL context comes up and the first frames are drawn
 
@@ -173,7 +111,7 @@ void EditorMemoryAfterFiftyOpenings (benchmark::State& state)
 {
     NuvexAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
-    ToneThread tone (processor);
+    NuvexTest::ToneThread tone (processor);
 
     const auto openAndClose = [&processor] (int times)
     {
@@ -186,14 +124,14 @@ void EditorMemoryAfterFiftyOpenings (benchmark::State& state)
         }
     };
 
-    long before = 0, after = 0, heapBefore = 0, heapAfter = 0;
+    long long before = 0, after = 0, heapBefore = 0, heapAfter = 0;
     for (auto _ : state)
     {
         openAndClose (5); // caches, fonts and the GL driver settle first
-        heapBefore = heapInUseKiB();
+        heapBefore = NuvexTest::heapInUse() / 1024;
         before = residentKiB();
         openAndClose (50);
-        heapAfter = heapInUseKiB();
+        heapAfter = NuvexTest::heapInUse() / 1024;
         after = residentKiB();
     }
     state.counters["residentBeforeKiB"] = benchmark::Counter ((double) before);

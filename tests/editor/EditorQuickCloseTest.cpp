@@ -1,19 +1,16 @@
 #include "editor/NuvexAudioProcessorEditor.h"
 #include "editor/support/GLTestHarness.h"
+#include "editor/support/HeapInUse.h"
 #include "editor/support/MessagePump.h"
+#include "editor/support/ToneThread.h"
 #include "processor/NuvexAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <thread>
-
-#if defined(__GLIBC__)
-    #include <malloc.h>
-#endif
 
 // An editor opened and closed the way a host does, closed before its GL context is made and while
 // the frame that makes it still runs, with audio running through the processor on another thread.
@@ -32,58 +29,6 @@ constexpr bool heapFiguresMeaningful = true;
 #else
 constexpr bool heapFiguresMeaningful = true;
 #endif
-
-/** The heap's bytes in use after free pages went back to the system (glibc; 0 elsewhere). */
-long long heapInUse()
-{
-#if defined(__GLIBC__)
-    ::malloc_trim (0);
-    return (long long) ::mallinfo2().uordblks;
-#else
-    return 0;
-#endif
-}
-
-/** 512-sample blocks of a tone through the processor at the pace of real time. */
-class AudioThread
-{
-public:
-    explicit AudioThread (NuvexAudioProcessor& p)
-        : processor (p), thread ([this]
-                                 { run(); }) {}
-
-    ~AudioThread()
-    {
-        running = false;
-        thread.join();
-    }
-
-    int blocksPlayed() const { return blocks.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), 512);
-        juce::MidiBuffer midi;
-        long long sample = 0;
-        while (running)
-        {
-            buffer.clear();
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (ch, i, 0.4f * std::sin (0.0575f * (float) ((sample + i) % 100000)));
-            sample += buffer.getNumSamples();
-            processor.processBlock (buffer, midi);
-            ++blocks;
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-    }
-
-    NuvexAudioProcessor& processor;
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::thread thread;
-};
 
 enum class CloseMoment
 {
@@ -139,7 +84,7 @@ TEST (EditorQuickClose, ClosedAroundItsFirstFrameTheEditorKeepsNoMemory)
 {
     NuvexAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    AudioThread audio (processor);
+    NuvexTest::ToneThread audio (processor);
 
     const CloseMoment moments[] = { CloseMoment::beforeTheContext, CloseMoment::duringTheFirstFrame };
     const auto openAndCloseEach = [&processor, &moments]
@@ -153,11 +98,11 @@ TEST (EditorQuickClose, ClosedAroundItsFirstFrameTheEditorKeepsNoMemory)
 
     openAndCloseEach(); // fonts, image caches and the GL driver settle first
     NuvexTest::keepGLDriverLoaded();
-    const auto before = heapInUse();
+    const auto before = NuvexTest::heapInUse();
     constexpr int rounds = 2;
     for (int round = 0; round < rounds; ++round)
         openAndCloseEach();
-    const auto growth = heapInUse() - before;
+    const auto growth = NuvexTest::heapInUse() - before;
 
     EXPECT_GT (audio.blocksPlayed(), 0);
     if (heapFiguresMeaningful)

@@ -211,6 +211,12 @@ protected:
         return largest;
     }
 
+    /** Sum of the channels' differences, 0..765. */
+    static int colourDistance (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+    }
+
     /** Distinct colours on a coarse grid of the picture: a blank or one-colour window has few. */
     static int distinctColours (const juce::Image& image)
     {
@@ -433,8 +439,7 @@ TEST_F (Vst3HostEditor, GroupButtonsAndTheBlendDiamondWorkedInTheHostChangeTheOu
         const auto centre = panelButtonCentre (size, true, 2).roundToInt();
         const auto off = group3Off.getPixelAt (centre.x, centre.y);
         const auto on = group3On.getPixelAt (centre.x, centre.y);
-        const auto change = std::abs (off.getRed() - on.getRed()) + std::abs (off.getGreen() - on.getGreen()) + std::abs (off.getBlue() - on.getBlue());
-        EXPECT_GT (change, 60) << "group 3's button looks the same on as off";
+        EXPECT_GT (colourDistance (off, on), 60) << "group 3's button looks the same on as off";
     }
     closeEditor (editor);
 }
@@ -502,8 +507,6 @@ TEST_F (Vst3HostEditor, TheGlobalPagesEqHandleAndAboutPanelWorkInTheHost)
     // closed (the view's contours move on, so not the same pixel as before).
     const auto about = Nuvex::computeAboutMetrics (size.x, size.y, scale);
     const juce::Point<int> cardProbe (about.card.getX() + about.card.getWidth() / 16, about.card.getCentreY());
-    const auto distance = [] (juce::Colour a, juce::Colour b)
-    { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()); };
     const auto cardColour = juce::Colour (0xff12121a);
 
     clickAt (*editor, onPage (Nuvex::GlobalLayout::aboutArea (pageScale).getCentre()));
@@ -516,9 +519,9 @@ TEST_F (Vst3HostEditor, TheGlobalPagesEqHandleAndAboutPanelWorkInTheHost)
         const auto before = picture.getPixelAt (cardProbe.x, cardProbe.y);
         const auto open = withAbout.getPixelAt (cardProbe.x, cardProbe.y);
         const auto after = closed.getPixelAt (cardProbe.x, cardProbe.y);
-        ASSERT_GT (distance (before, cardColour), 60) << "the probe is no test: the editor already shows the card's colour there";
-        EXPECT_LT (distance (open, cardColour), 24) << "the About button opened no card: " << open.toDisplayString (false);
-        EXPECT_GT (distance (after, cardColour), 60) << "the CLOSE button left the card: " << after.toDisplayString (false);
+        ASSERT_GT (colourDistance (before, cardColour), 60) << "the probe is no test: the editor already shows the card's colour there";
+        EXPECT_LT (colourDistance (open, cardColour), 24) << "the About button opened no card: " << open.toDisplayString (false);
+        EXPECT_GT (colourDistance (after, cardColour), 60) << "the CLOSE button left the card: " << after.toDisplayString (false);
     }
     closeEditor (editor);
 }
