@@ -215,14 +215,15 @@ juce::Component* openMenuAt (EditorRig& rig, PeerInput& input, juce::Point<float
     peers: the pointer comes to rest on the entry, which then highlights, and a click there
     chooses it. A path goes through submenus: on each of their entries the Right key opens the
     submenu (the menu's own timer would take a resting pointer for the display's real one, which
-    is elsewhere). False when an entry is missing or the menu stays open. */
+    is elsewhere). False when an entry is missing, a menu closes before its entry is clicked, or
+    the menu stays open. */
 bool pickFromMenu (EditorRig& rig, juce::Component& menuWindow, const juce::StringArray& path)
 {
     juce::Component::SafePointer<juce::Component> window (&menuWindow);
-    auto* level = &menuWindow;
+    juce::Component::SafePointer<juce::Component> level (&menuWindow);
     for (int depth = 0; depth < path.size(); ++depth)
     {
-        auto* entry = menuEntry (*level, path[depth]);
+        auto* entry = level != nullptr ? menuEntry (*level, path[depth]) : nullptr;
         if (entry == nullptr)
             return false;
         const auto at = level->getLocalArea (entry, entry->getLocalBounds()).toFloat().getCentre();
@@ -244,6 +245,8 @@ bool pickFromMenu (EditorRig& rig, juce::Component& menuWindow, const juce::Stri
         }
         levelInput.moveTo (at);
         rig.pump (350);
+        if (level == nullptr || ! level->isShowing())
+            return false;
         levelInput.click (at);
     }
     return rig.pumpUntil ([&]
@@ -313,7 +316,8 @@ bool clickUntilItHoldsTheKeyboard (EditorRig& rig, PeerInput& input, juce::Point
 {
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        NuvexTest::giveWindowTheKeyboard (input.getWindow());
+        if (auto* window = input.getWindow())
+            NuvexTest::giveWindowTheKeyboard (*window);
         input.click (at);
         if (rig.pumpUntil ([&]
                            { return holder.hasKeyboardFocus (true); },
@@ -788,28 +792,52 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
     EXPECT_GT (rowInk (renamedShot), rowInk (emptyList) + 40) << "the renamed preset's row is not drawn";
     EXPECT_GT (changedPixels (loadedShot, renamedShot, firstRowArea()), 20) << "the row still shows the old name";
 
-    // Delete: the row's right-click menu, then its confirmation.
+    // Delete: the row's right-click menu, then its confirmation. The row is clicked first so the
+    // list holds the keyboard again (the rename dialog's window had it): a menu closes itself
+    // when none of the program's windows has the keyboard. A focus change the server sends late
+    // can still close one; a user then simply asks again, and so does the test.
     const auto rowCentre = centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY());
-    auto* rowMenu = openMenuAt (rig, input, rowCentre, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    ASSERT_NE (rowMenu, nullptr) << "a right click on the row opened no menu";
-    captureWindow (*rowMenu, "Step5_deleteMenu");
-    // The confirmation's window may take the address of the closed menu's.
-    auto beforeConfirm = desktopWindows();
-    beforeConfirm.erase (std::remove (beforeConfirm.begin(), beforeConfirm.end(), rowMenu), beforeConfirm.end());
-    ASSERT_TRUE (pickFromMenu (rig, *rowMenu, "Delete Preset"));
-    juce::Component* confirm = nullptr;
-    const auto findConfirm = [&]
-    { return (confirm = openMenuWindow (beforeConfirm)) != nullptr; };
-    ASSERT_TRUE (rig.pumpUntil (findConfirm, generousMs)) << "no confirmation followed";
-    rig.pump (300);
-    // Looked for again: on a slow run the menu window can be replaced during the pause.
-    ASSERT_TRUE (rig.pumpUntil (findConfirm, generousMs)) << "the confirmation went away";
-    captureWindow (*confirm, "Step5_confirmMenu");
-    ASSERT_TRUE (pickFromMenu (rig, *confirm, "Confirm Delete?"));
-    EXPECT_TRUE (rig.pumpUntil ([&]
-                                { return ! renamed.exists() && list.getAllPresetFiles().isEmpty(); },
-                                generousMs))
-        << "the preset was not deleted";
+    juce::String whyNotDeleted;
+    const auto deleteTheRow = [&]
+    {
+        const auto fail = [&] (const char* why)
+        {
+            whyNotDeleted = why;
+            return false;
+        };
+        if (! clickUntilItHoldsTheKeyboard (rig, input, rowCentre, listBox))
+            return fail ("the clicked list does not take the keyboard");
+        auto* rowMenu = openMenuAt (rig, input, rowCentre, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        if (rowMenu == nullptr)
+            return fail ("a right click on the row opened no menu");
+        captureWindow (*rowMenu, "Step5_deleteMenu");
+        // The confirmation's window may take the address of the closed menu's.
+        auto beforeConfirm = desktopWindows();
+        beforeConfirm.erase (std::remove (beforeConfirm.begin(), beforeConfirm.end(), rowMenu), beforeConfirm.end());
+        if (! pickFromMenu (rig, *rowMenu, "Delete Preset"))
+            return fail ("the menu's \"Delete Preset\" entry was not taken");
+        juce::Component* confirm = nullptr;
+        const auto findConfirm = [&]
+        { return (confirm = openMenuWindow (beforeConfirm)) != nullptr; };
+        if (! rig.pumpUntil (findConfirm, generousMs))
+            return fail ("no confirmation followed");
+        rig.pump (300);
+        // Looked for again: on a slow run the menu window can be replaced during the pause.
+        if (! rig.pumpUntil (findConfirm, generousMs))
+            return fail ("the confirmation went away");
+        captureWindow (*confirm, "Step5_confirmMenu");
+        if (! pickFromMenu (rig, *confirm, "Confirm Delete?"))
+            return fail ("the confirmation's entry was not taken");
+        if (! rig.pumpUntil ([&]
+                             { return ! renamed.exists() && list.getAllPresetFiles().isEmpty(); },
+                             generousMs))
+            return fail ("the preset was not deleted");
+        return true;
+    };
+    bool deleted = false;
+    for (int attempt = 0; attempt < 3 && ! deleted; ++attempt)
+        deleted = deleteTheRow();
+    ASSERT_TRUE (deleted) << whyNotDeleted;
     rig.pump (200);
     const auto deletedShot = rig.screenshot ("Step5_deleted");
     EXPECT_LT (rowInk (deletedShot), rowInk (renamedShot) / 4) << "the deleted preset's row is still drawn";

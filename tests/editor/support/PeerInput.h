@@ -13,14 +13,17 @@ namespace NuvexTest
         input.click ({ 40.0f, 30.0f });
         input.drag ({ 400.0f, 400.0f }, { 420.0f, 380.0f });
 
+    A window that has gone away takes no more input.
+
     Message thread only. */
 class PeerInput
 {
 public:
     explicit PeerInput (juce::Component& windowToUse)
-        : window (windowToUse) {}
+        : window (&windowToUse) {}
 
-    juce::Component& getWindow() const { return window; }
+    /** The window input goes to; null once it has been deleted. */
+    juce::Component* getWindow() const { return window.getComponent(); }
 
     void moveTo (juce::Point<float> position) { send (position, {}); }
 
@@ -67,7 +70,7 @@ public:
 
     void wheel (juce::Point<float> position, float deltaY)
     {
-        if (auto* peer = window.getPeer())
+        if (auto* peer = currentPeer())
         {
             juce::MouseWheelDetails details { 0.0f, deltaY, false, false, false };
             peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, tick(), details);
@@ -77,7 +80,7 @@ public:
     /** A key press, delivered to the window's focused component as the windowing system would. */
     bool key (const juce::KeyPress& keyPress)
     {
-        auto* peer = window.getPeer();
+        auto* peer = currentPeer();
         return peer != nullptr && peer->handleKeyPress (keyPress);
     }
 
@@ -91,9 +94,11 @@ public:
 private:
     juce::int64 tick() { return clock += 10; }
 
+    juce::ComponentPeer* currentPeer() const { return window != nullptr ? window->getPeer() : nullptr; }
+
     void send (juce::Point<float> position, juce::ModifierKeys buttons)
     {
-        auto* peer = window.getPeer();
+        auto* peer = currentPeer();
         if (peer == nullptr)
             return;
         last = position;
@@ -101,7 +106,7 @@ private:
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys::currentModifiers, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, tick());
     }
 
-    juce::Component& window;
+    juce::Component::SafePointer<juce::Component> window;
     juce::Point<float> last;
     juce::ModifierKeys heldButtons;
     juce::int64 clock = juce::Time::currentTimeMillis();
