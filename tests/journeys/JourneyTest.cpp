@@ -198,9 +198,27 @@ juce::Component* menuEntry (juce::Component& menuWindow, const juce::String& tex
     return nullptr;
 }
 
+/** Gives `input`'s window the keyboard, as a window manager would on a click (the test display
+    has none), and waits until JUCE has heard of it. Until then the program does not count as the
+    one in front, and a menu it opens closes itself at once; a focus change the server sent
+    earlier can leave it so for a while. */
+bool holdTheKeyboard (EditorRig& rig, PeerInput& input)
+{
+    auto* window = input.getWindow();
+    if (window == nullptr)
+        return false;
+    // Asked only when another window has it: each request makes the server send focus events.
+    if (auto* peer = window->getPeer(); peer != nullptr && ! peer->isFocused())
+        NuvexTest::giveWindowTheKeyboard (*window);
+    return rig.pumpUntil ([]
+                          { return juce::Process::isForegroundProcess(); },
+                          1000);
+}
+
 /** Opens a menu with a press at a point of the editor and waits for its window. */
 juce::Component* openMenuAt (EditorRig& rig, PeerInput& input, juce::Point<float> at, juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
 {
+    holdTheKeyboard (rig, input);
     const auto earlier = desktopWindows();
     input.click (at, buttons);
     if (! rig.pumpUntil ([&]
@@ -310,17 +328,16 @@ bool turnKnob (EditorRig& rig, PeerInput& input, int slot, const juce::String& p
 }
 
 /** Clicks the point of `input`'s window until `holder` has the keyboard. The window is given the
-    keyboard before each click, as a window manager would on a click (the test display has none):
-    a focus change the server sent earlier can arrive after a click and take the keyboard back. */
+    keyboard before each click: a focus change the server sent earlier can arrive after a click
+    and take the keyboard back. */
 bool clickUntilItHoldsTheKeyboard (EditorRig& rig, PeerInput& input, juce::Point<float> at, juce::Component& holder)
 {
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        if (auto* window = input.getWindow())
-            NuvexTest::giveWindowTheKeyboard (*window);
+        holdTheKeyboard (rig, input);
         input.click (at);
         if (rig.pumpUntil ([&]
-                           { return holder.hasKeyboardFocus (true); },
+                           { return holder.hasKeyboardFocus (true) && juce::Process::isForegroundProcess(); },
                            1000))
             return true;
     }
@@ -750,19 +767,29 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
     EXPECT_LT (colourDistance (diamondColour (loadedShot, diamondOnScreen (view)), savedFill), 60) << "the diamond is not drawn back where it was saved";
     EXPECT_LT (diamondOnScreen (view).getDistanceFrom (from), 2.0f);
 
-    // Rename: F2 on the row clicked asks for a name in a dialog; Rename renames the file.
-    ASSERT_TRUE (clickUntilItHoldsTheKeyboard (rig, input, centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY()), listBox))
-        << "the clicked list does not take the keyboard";
-    rig.pump (200);
-    ASSERT_EQ (listBox.getSelectedRow(), 0);
+    // Rename: F2 on the row clicked asks for a name in a dialog; Rename renames the file. A focus
+    // change the server sends late can hand the keyboard from the list to the editor before F2;
+    // the row is then clicked again, as a user would.
+    const auto rowCentre = centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY());
     const auto earlier = desktopWindows();
-    input.key (juce::KeyPress (juce::KeyPress::F2Key));
-    ASSERT_TRUE (rig.pumpUntil ([&]
-                                { return openDialog (earlier) != nullptr; },
-                                generousMs))
-        << "F2 opened no rename dialog; the keyboard was with "
-        << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing")
-        << ", row " << listBox.getSelectedRow() << " selected";
+    const auto askForANewName = [&]
+    {
+        if (! clickUntilItHoldsTheKeyboard (rig, input, rowCentre, listBox))
+            return false;
+        rig.pump (200);
+        if (! listBox.hasKeyboardFocus (true))
+            return false;
+        input.key (juce::KeyPress (juce::KeyPress::F2Key));
+        return rig.pumpUntil ([&]
+                              { return openDialog (earlier) != nullptr; },
+                              generousMs);
+    };
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && ! asked; ++attempt)
+        asked = askForANewName();
+    ASSERT_TRUE (asked) << "F2 on the clicked row opened no rename dialog; the keyboard was with "
+                        << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
+    EXPECT_EQ (listBox.getSelectedRow(), 0);
     auto& dialog = *openDialog (earlier);
     rig.pump (200);
     PeerInput dialogInput (dialog);
@@ -796,7 +823,6 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
     // list holds the keyboard again (the rename dialog's window had it): a menu closes itself
     // when none of the program's windows has the keyboard. A focus change the server sends late
     // can still close one; a user then simply asks again, and so does the test.
-    const auto rowCentre = centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY());
     juce::String whyNotDeleted;
     const auto deleteTheRow = [&]
     {
