@@ -266,7 +266,10 @@ TEST (GlobalEQVisualizerTest, Tooltip)
     ASSERT_TRUE (NuvexTest::pumpMessagesUntil ([&]
                                                { return view.tooltipVisible; },
                                                2000));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - start, (juce::uint32) GlobalEQVisualizer::tooltipDelayMs);
+    // JUCE's timer thread counts a new delay from its own last tick, at most 100 ms before, so a
+    // delay can end up to that much early.
+    constexpr juce::uint32 timerSlackMs = 100;
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start + timerSlackMs, (juce::uint32) GlobalEQVisualizer::tooltipDelayMs);
     EXPECT_EQ (view.tooltipText, "Middle Band");
     EXPECT_FALSE (view.tooltipPending);
 
