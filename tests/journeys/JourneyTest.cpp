@@ -327,21 +327,28 @@ bool turnKnob (EditorRig& rig, PeerInput& input, int slot, const juce::String& p
     return rig.pumpUntil (moved, generousMs);
 }
 
+/** Runs the attempt until it succeeds, three times at most: a focus change the server sends late
+    can get in the way of one, and a user then simply tries again. */
+bool tryThreeTimes (const std::function<bool()>& attempt)
+{
+    for (int i = 0; i < 3; ++i)
+        if (attempt())
+            return true;
+    return false;
+}
+
 /** Clicks the point of `input`'s window until `holder` has the keyboard. The window is given the
     keyboard before each click: a focus change the server sent earlier can arrive after a click
     and take the keyboard back. */
 bool clickUntilItHoldsTheKeyboard (EditorRig& rig, PeerInput& input, juce::Point<float> at, juce::Component& holder)
 {
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        holdTheKeyboard (rig, input);
-        input.click (at);
-        if (rig.pumpUntil ([&]
-                           { return holder.hasKeyboardFocus (true) && juce::Process::isForegroundProcess(); },
-                           1000))
-            return true;
-    }
-    return false;
+    return tryThreeTimes ([&]
+                          {
+                              holdTheKeyboard (rig, input);
+                              input.click (at);
+                              return rig.pumpUntil ([&]
+                                                    { return holder.hasKeyboardFocus (true) && juce::Process::isForegroundProcess(); },
+                                                    1000); });
 }
 } // namespace
 
@@ -784,11 +791,8 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
                               { return openDialog (earlier) != nullptr; },
                               generousMs);
     };
-    bool asked = false;
-    for (int attempt = 0; attempt < 3 && ! asked; ++attempt)
-        asked = askForANewName();
-    ASSERT_TRUE (asked) << "F2 on the clicked row opened no rename dialog; the keyboard was with "
-                        << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
+    ASSERT_TRUE (tryThreeTimes (askForANewName)) << "F2 on the clicked row opened no rename dialog; the keyboard was with "
+                                                 << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
     EXPECT_EQ (listBox.getSelectedRow(), 0);
     auto& dialog = *openDialog (earlier);
     rig.pump (200);
@@ -860,10 +864,7 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
             return fail ("the preset was not deleted");
         return true;
     };
-    bool deleted = false;
-    for (int attempt = 0; attempt < 3 && ! deleted; ++attempt)
-        deleted = deleteTheRow();
-    ASSERT_TRUE (deleted) << whyNotDeleted;
+    ASSERT_TRUE (tryThreeTimes (deleteTheRow)) << whyNotDeleted;
     rig.pump (200);
     const auto deletedShot = rig.screenshot ("Step5_deleted");
     EXPECT_LT (rowInk (deletedShot), rowInk (renamedShot) / 4) << "the deleted preset's row is still drawn";
