@@ -15,5 +15,9 @@ struct EmbeddedTypefaces
     static juce::Typeface::Ptr interSemiBold();
     static juce::Typeface::Ptr jetBrainsMono();
     static void release();
+
+    /** The face in the font data; when the data gives none (missing, cut short, not a font) the
+        system's face of the fallback font, so text is still drawn. Never null. */
+    static juce::Typeface::Ptr createOrFallBack (const void* data, size_t size, const juce::Font& fallback);
 };
 } // namespace Nuvex

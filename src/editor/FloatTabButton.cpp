@@ -1,5 +1,6 @@
 #include "editor/FloatTabButton.h"
 
+#include "editor/NoKeyboardFocus.h"
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/UiScale.h"
 
@@ -79,6 +80,7 @@ FloatTabButton::FloatTabButton (const juce::String& name, EditorServices* editor
     : tabName (name), editor (editorServices)
 {
     setInterceptsMouseClicks (true, false);
+    keepOffKeyboard (*this);
 }
 
 juce::Colour FloatTabButton::textColour() const

@@ -1,5 +1,6 @@
 #include "editor/GenericTabBar.h"
 
+#include "editor/NoKeyboardFocus.h"
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/UiScale.h"
 
@@ -45,6 +46,7 @@ int tabShapeFor (int index, int count, bool roundTopCornersOnly)
 
 GenericTabBar::GenericTabBar (const std::vector<juce::String>& names, EditorServices* editor)
 {
+    keepOffKeyboard (*this);
     for (const auto& name : names)
     {
         auto* tab = tabs.add (new FloatTabButton (name, editor));

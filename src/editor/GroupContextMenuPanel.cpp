@@ -2,6 +2,7 @@
 
 #include "editor/Alerts.h"
 #include "editor/GroupContextMenuGeometry.h"
+#include "editor/NoKeyboardFocus.h"
 #include "editor/UiScale.h"
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"
@@ -132,6 +133,7 @@ void GroupContextMenuPanel::setUpButton (juce::TextButton& button, std::function
         dismiss();
     };
     button.setTriggeredOnMouseDown (true);
+    keepOffKeyboard (button);
     button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff000000));
     colourButton (button, groupColour());
     button.setLookAndFeel (&buttonLookAndFeel);

@@ -150,6 +150,7 @@ private:
     float normalisedValue (const juce::String& parameterID, float fallback) const;
     float plainValue (const juce::String& parameterID, float fallback) const;
     void setParameterNormalised (const juce::String& parameterID, float normalised);
+    int soloedGroup() const; // "groupSoloIndex" as -1..3; -1 when it is not an integer parameter
     float modulationOffset (const juce::String& parameterID) const;
 
     NuvexAudioProcessor& nuvexProcessor; // the base's `processor` is the same object as a juce::AudioProcessor
@@ -171,6 +172,15 @@ private:
     // Last colours seen by colorsChanged: global, then groups 1..4. Zero, so the first
     // notification always counts as a change.
     std::array<juce::uint32, 5> colourCache {};
+    // Which hues (global, then groups 1..4) the last tick took from their modulation.
+    std::array<bool, 5> huesModulated {};
+    // The solo before the last plain press on a node in the grid: that press shows the node's
+    // page, which solos its group, and a double click toggles from what was there before it.
+    struct NodePress
+    {
+        int group = -1;
+        int soloBefore = -1;
+    } lastNodePressInGrid;
     bool contoursSeen = false;
     float displayScale = 1.0f;
 

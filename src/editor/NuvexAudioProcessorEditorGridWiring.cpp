@@ -85,6 +85,12 @@ void NuvexAudioProcessorEditor::installGridViewCallbacks()
     };
 }
 
+int NuvexAudioProcessorEditor::soloedGroup() const
+{
+    const auto* solo = dynamic_cast<juce::AudioParameterInt*> (parameter ("groupSoloIndex"));
+    return solo != nullptr ? solo->get() : -1;
+}
+
 void NuvexAudioProcessorEditor::toggleGroupEnabled (int groupIndex)
 {
     if (! juce::isPositiveAndBelow (groupIndex, 4))
@@ -191,6 +197,7 @@ void NuvexAudioProcessorEditor::installCallbacksOfBothModes()
 
     gridView.onGroupNodeSelectedInGrid = [this] (int group)
     {
+        lastNodePressInGrid = { group, soloedGroup() };
         if (! isManualSolo())
             bottomShelf.gridContent.selectTab (group);
     };
@@ -216,6 +223,7 @@ void NuvexAudioProcessorEditor::installCallbacksOfBothModes()
 
     gridView.onShiftPressStarted = [this]
     {
+        lastNodePressInGrid = {};
         // The grid is heard while Shift is held; the solo it replaces comes back on release.
         const auto* solo = parameter ("groupSoloIndex");
         savedSoloIndex = solo != nullptr ? juce::roundToInt (plainValue ("groupSoloIndex", -1.0f)) : -1;
@@ -251,8 +259,9 @@ void NuvexAudioProcessorEditor::onGridModeChanged (int groupIndex, bool gridMode
 
         gridView.onGroupNodeDoubleClickedInGrid = [this] (int group)
         {
-            const auto* solo = dynamic_cast<juce::AudioParameterInt*> (parameter ("groupSoloIndex"));
-            const auto current = solo != nullptr ? solo->get() : -1;
+            // Its first press may have soloed the group already (by showing its page).
+            const auto current = lastNodePressInGrid.group == group ? lastNodePressInGrid.soloBefore : soloedGroup();
+            lastNodePressInGrid = {};
             const auto soloed = current == group ? -1 : group;
             setParameterNormalised ("groupSoloIndex", soloValueFor (soloed));
             setParameterNormalised ("gridEnabled", soloed == -1 ? 1.0f : 0.0f);

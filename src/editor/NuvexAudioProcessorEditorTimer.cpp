@@ -1,6 +1,8 @@
 #include "editor/EditorTimer.h"
 #include "editor/NuvexAudioProcessorEditor.h"
 
+#include <utility>
+
 // The editor's 16 ms refresh: everything the grid view shows that changes without the user.
 
 namespace
@@ -109,13 +111,20 @@ void NuvexAudioProcessorEditor::refreshModulatedHues()
 {
     auto& matrix = nuvexProcessor.modulationMatrix;
     auto& colours = nuvexProcessor.colorManager;
-    if (matrix.isParameterModulated ("globalHue"))
-        colours.setGlobalHue (juce::jlimit (0.0f, 360.0f, matrix.getModulatedValue ("globalHue")));
-    for (int number = 1; number <= 4; ++number)
+    for (int slot = 0; slot < (int) huesModulated.size(); ++slot)
     {
-        const auto id = groupID (number, "Hue");
-        if (matrix.isParameterModulated (id))
-            colours.setGroupHue (number - 1, juce::jlimit (0.0f, 360.0f, matrix.getModulatedValue (id)));
+        const auto id = slot == 0 ? juce::String ("globalHue") : groupID (slot, "Hue");
+        const bool modulated = matrix.isParameterModulated (id);
+        const bool wasModulated = std::exchange (huesModulated[(size_t) slot], modulated);
+        // An unmodulated hue is the parameter listener's, except on the tick its modulation
+        // ends (route removed, source off): nothing else would put the parameter's hue back.
+        if ((! modulated && ! wasModulated) || parameter (id) == nullptr)
+            continue;
+        const auto hue = juce::jlimit (0.0f, 360.0f, modulated ? matrix.getModulatedValue (id) : plainValue (id, 0.0f));
+        if (slot == 0)
+            colours.setGlobalHue (hue);
+        else
+            colours.setGroupHue (slot - 1, hue);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "editor/TabBarComponent.h"
 
+#include "editor/NoKeyboardFocus.h"
 #include "editor/UiScale.h"
 
 #include <iterator>
@@ -9,6 +10,7 @@ namespace Nuvex
 TabBarComponent::TabBarComponent (EditorServices* editorServices, TabManager& manager)
     : editor (editorServices), tabManager (manager)
 {
+    keepOffKeyboard (*this);
     std::vector<juce::String> names;
     for (const int id : TabManager::barTabOrder)
         names.push_back (TabManager::getTabName (id));

@@ -1,5 +1,6 @@
 #include "modulation_ui/ParameterListComponent.h"
 
+#include "editor/NoKeyboardFocus.h"
 #include "editor/UiScale.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation_ui/ParameterPanelLayout.h"
@@ -174,6 +175,7 @@ juce::ToggleButton& ParameterListComponent::addToggleRow (const juce::String& te
     button->setToggleState (initialState, juce::dontSendNotification);
     button->setLookAndFeel (lookAndFeel.get());
     button->setTooltip (tooltip);
+    Nuvex::keepOffKeyboard (*button);
 
     addAndMakeVisible (button);
     rowKinds.push_back (toggleRow);

@@ -1,6 +1,7 @@
 #include "panels/AboutDialogComponent.h"
 
 #include "editor/EmbeddedTypefaces.h"
+#include "editor/NoKeyboardFocus.h"
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/UiScale.h"
 
@@ -49,11 +50,13 @@ AboutDialogComponent::AboutDialogComponent()
     closeButton.setColour (juce::TextButton::textColourOffId, juce::Colour (dimText));
     closeButton.onClick = [this]
     { close(); };
+    keepOffKeyboard (closeButton);
     addAndMakeVisible (closeButton);
 
     for (auto* link : { &webLink, &mailLink })
     {
         link->setColour (juce::HyperlinkButton::textColourId, juce::Colour (accentText));
+        keepOffKeyboard (*link);
         addAndMakeVisible (*link);
     }
 

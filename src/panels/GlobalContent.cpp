@@ -1,6 +1,7 @@
 #include "panels/GlobalContent.h"
 
 #include "editor/AccentColorRegistry.h"
+#include "editor/NoKeyboardFocus.h"
 #include "editor/UiScale.h"
 #include "panels/GlobalContentLayout.h"
 #include "processor/NuvexAudioProcessor.h"
@@ -99,6 +100,7 @@ GlobalContent::GlobalContent (EditorServices* editorServices, NuvexAudioProcesso
     equalPowerToggle.onClick = dropKeyboardFocus;
     addAndMakeVisible (aboutButton);
     aboutButton.setLookAndFeel (lookAndFeel.get());
+    keepOffKeyboard (aboutButton);
     aboutButton.onClick = [this]
     {
         dropKeyboardFocus();
@@ -212,6 +214,7 @@ void GlobalContent::setUpToggle (juce::ToggleButton& toggle)
     addAndMakeVisible (toggle);
     toggle.setLookAndFeel (lookAndFeel.get());
     toggle.setButtonText ({});
+    keepOffKeyboard (toggle);
 }
 
 void GlobalContent::setUpEqView()

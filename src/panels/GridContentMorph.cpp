@@ -1,4 +1,5 @@
 #include "editor/NanoVGVectorScopeComponent.h"
+#include "editor/NoKeyboardFocus.h"
 #include "editor/UiScale.h"
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"
@@ -43,6 +44,7 @@ void GridContent::setUpMorphPage()
         toggle.setColour (juce::ToggleButton::tickColourId, colour);
         toggle.setColour (juce::ToggleButton::tickDisabledColourId, colour.withAlpha ((juce::uint8) 0x4c));
         toggle.setLookAndFeel (toggleLookAndFeel.get());
+        keepOffKeyboard (toggle);
         morphPage.addAndMakeVisible (toggle);
         if (parameter ("group" + number + "Enabled") != nullptr)
             enableAttachments[index] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (*parameters, "group" + number + "Enabled", toggle);
@@ -98,6 +100,7 @@ void GridContent::setUpMorphPage()
     for (auto [button, delta] : steps)
     {
         morphPage.addAndMakeVisible (*button);
+        keepOffKeyboard (*button);
         button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff2a4a5c));
         button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
         button->onClick = [this, step = delta]

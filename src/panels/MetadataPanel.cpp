@@ -1,6 +1,7 @@
 #include "panels/MetadataPanel.h"
 
 #include "editor/Alerts.h"
+#include "editor/NoKeyboardFocus.h"
 #include "editor/UiScale.h"
 #include "panels/PresetListContent.h"
 #include "presets/PresetFileResult.h"
@@ -139,6 +140,8 @@ SimplePresetTabs::MetadataPanel::MetadataPanel (SimplePresetTabs& browser)
 
     for (auto* child : std::initializer_list<juce::Component*> { nameEditor.get(), authorEditor.get(), categoryBox.get(), descriptionEditor.get(), saveButton.get(), cancelButton.get() })
         child->setLookAndFeel (&presetLook);
+    Nuvex::keepOffKeyboard (*saveButton);
+    Nuvex::keepOffKeyboard (*cancelButton);
 
     for (auto* child : viewChildren())
         addAndMakeVisible (child);

@@ -1,6 +1,7 @@
 #include "panels/PresetListContent.h"
 
 #include "editor/Alerts.h"
+#include "editor/NoKeyboardFocus.h"
 #include "editor/UiScale.h"
 #include "panels/MetadataPanel.h"
 #include "presets/PresetInputLimits.h"
@@ -136,6 +137,7 @@ SimplePresetTabs::PresetListContent::PresetListContent (SimplePresetTabs& browse
         setButtonColours (*button, accent);
         button->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
         button->setLookAndFeel (&presetLook);
+        Nuvex::keepOffKeyboard (*button);
         addChildComponent (*button);
     }
     saveButton->onClick = [this]

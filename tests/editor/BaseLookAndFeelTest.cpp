@@ -1,10 +1,12 @@
 #include "editor/ContextMenuDismissingComboBox.h"
+#include "editor/EmbeddedTypefaces.h"
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/TooltipPlacement.h"
 #include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "processor/NuvexAudioProcessor.h"
 
+#include <BinaryData.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -86,6 +88,62 @@ TEST (BaseLookAndFeel, ProcessorReleasesTheFacesAndTheNextCallMakesThemAgain)
     // A font made before the release keeps its face alive.
     EXPECT_EQ (regularBefore->getReferenceCount(), 1);
     EXPECT_EQ (regularBefore->getName(), "Inter");
+}
+
+TEST (BaseLookAndFeel, FontDataWithoutAFaceGivesTheSystemFaceThatStillDrawsText)
+{
+    const auto systemFace = [] (int styleFlags)
+    { return juce::Font::getDefaultTypefaceForFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 12.0f, styleFlags)); };
+    const auto sans = systemFace (juce::Font::plain);
+    const auto boldSans = systemFace (juce::Font::bold);
+    ASSERT_TRUE (sans->getName().isNotEmpty()) << "the display offers no sans-serif face";
+
+    const char notAFont[] = "not a font, only text that claims to be one";
+    struct Case
+    {
+        const char* name;
+        const void* data;
+        size_t size;
+        int fallbackStyle;
+    };
+    const Case cases[] = {
+        { "no data", nullptr, 0, juce::Font::plain },
+        { "no bytes", BinaryData::InterRegular_otf, 0, juce::Font::plain },
+        { "text", notAFont, sizeof (notAFont), juce::Font::plain },
+        { "the Inter header alone", BinaryData::InterSemiBold_otf, 64, juce::Font::bold },
+        { "the Inter file cut in half", BinaryData::InterSemiBold_otf, (size_t) BinaryData::InterSemiBold_otfSize / 2, juce::Font::bold },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::Font fallback (juce::Font::getDefaultSansSerifFontName(), 12.0f, c.fallbackStyle);
+        const auto face = Nuvex::EmbeddedTypefaces::createOrFallBack (c.data, c.size, fallback);
+        ASSERT_NE (face, nullptr);
+        const auto& expected = c.fallbackStyle == juce::Font::bold ? boldSans : sans;
+        EXPECT_EQ (face->getName(), expected->getName());
+        EXPECT_EQ (face->getStyle(), expected->getStyle());
+
+        // A tip's text in that face leaves white pixels on the dark box.
+        const auto font = juce::Font (face).withHeight (15.0f);
+        EXPECT_GT (font.getStringWidthFloat ("Fold amount"), 30.0f);
+        juce::Image tip (juce::Image::RGB, 120, 25, true);
+        {
+            juce::Graphics g (tip);
+            g.fillAll (juce::Colour (0xff1a1a1a));
+            g.setFont (font);
+            g.setColour (juce::Colours::white);
+            g.drawText ("Fold amount", 8, 5, 104, 15, juce::Justification::centredLeft, false);
+        }
+        int lit = 0;
+        for (int y = 0; y < tip.getHeight(); ++y)
+            for (int x = 0; x < tip.getWidth(); ++x)
+                lit += tip.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+        EXPECT_GT (lit, 40);
+    }
+
+    // The whole file is the embedded face itself.
+    const auto inter = Nuvex::EmbeddedTypefaces::createOrFallBack (BinaryData::InterRegular_otf, (size_t) BinaryData::InterRegular_otfSize, juce::Font());
+    EXPECT_EQ (inter->getName(), "Inter");
 }
 
 TEST (BaseLookAndFeel, FreshInstanceAndAccent)

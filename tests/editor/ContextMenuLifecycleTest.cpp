@@ -1,5 +1,6 @@
 #include "editor/GroupContextMenuComponent.h"
 #include "editor/support/EditorRig.h"
+#include "editor/support/PeerInput.h"
 #include "editor/support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,23 @@ int menusIn (juce::Component& view)
     int count = 0;
     for (auto* child : view.getChildren())
         count += dynamic_cast<Menu*> (child) != nullptr ? 1 : 0;
+    return count;
+}
+
+/** The centre of a component in the editor window's coordinates (transforms included). */
+juce::Point<float> centreInEditor (NuvexAudioProcessorEditor& editor, juce::Component& component)
+{
+    return editor.getLocalPoint (&component, component.getLocalBounds().getCentre().toFloat());
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
     return count;
 }
 
@@ -160,5 +178,52 @@ TEST (ContextMenuLifecycle, PressOutsideClosesPressOnItsOwnBoxDoesNot)
     NuvexTest::pressAt (rig.gridView(), { 700.0f, 700.0f });
     EXPECT_EQ (editor.getOpenContextMenu(), nullptr);
     rig.pump (20);
+}
+TEST (ContextMenuLifecycle, ClosingTheMenuUnmarksItsGroupTabAndRestoresTheDividers)
+{
+    EditorRig rig; // tall: the GRID page and its group tabs are shown, Morph selected
+    auto& editor = rig.editor();
+    auto& gridPage = rig.shelf().gridContent;
+    auto& tabs = *gridPage.tabBar;
+    NuvexTest::PeerInput input (editor);
+    rig.pump (50);
+    const auto unmarked = NuvexTest::snapshotOf (tabs);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Case cases[] {
+        { "Return", [&input]
+          { input.key (juce::KeyPress (juce::KeyPress::returnKey)); } },
+        { "press beside the page's panel", [&]
+          { input.click (editor.getLocalPoint (&gridPage, juce::Point<float> (10.0f, 100.0f))); } },
+        { "the menu's Copy", [&]
+          { input.click (centreInEditor (editor, openMenu (editor)->copyButton)); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        input.click (centreInEditor (editor, *tabs.tabs[2]), NuvexTest::rightButton());
+        ASSERT_NE (openMenu (editor), nullptr);
+        ASSERT_EQ (openMenu (editor)->groupIndex, 2);
+        EXPECT_EQ (tabs.contextMenuTabIndex, 2);
+        EXPECT_FALSE (tabs.tabs[1]->showRightDivider) << "the outline reaches over the divider on its left";
+        rig.pump (20);
+        const auto marked = NuvexTest::snapshotOf (tabs);
+        NuvexTest::writeScreenshot (marked, "ContextMenuLifecycle_group3TabMarked");
+        EXPECT_GT (differingPixels (marked, unmarked), 100);
+
+        c.close();
+        EXPECT_EQ (editor.getOpenContextMenu(), nullptr);
+        EXPECT_EQ (tabs.contextMenuTabIndex, -1);
+        for (int i = 0; i < tabs.tabs.size(); ++i)
+            EXPECT_EQ (tabs.tabs[i]->showRightDivider, i < tabs.tabs.size() - 1) << "tab " << i;
+        rig.pump (20);
+        const auto after = NuvexTest::snapshotOf (tabs);
+        EXPECT_EQ (differingPixels (after, unmarked), 0);
+    }
+    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (tabs), "ContextMenuLifecycle_group3TabUnmarked");
 }
 } // namespace

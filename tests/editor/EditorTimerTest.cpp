@@ -225,3 +225,139 @@ TEST (EditorTimer, GroupLevelsAreAskedForOnlyWhileTheViewShowsThem)
     editor.timerCallback();
     EXPECT_FALSE (processor.levelsWanted.load());
 }
+
+namespace
+{
+/** Plays blocks until the matrix has published an offset for the parameter of at least the
+    given size (false when it never does). Audible, since silence puts modulation to sleep. */
+bool runUntilModulated (NuvexAudioProcessor& processor, const juce::String& parameterID, float minimumOffset)
+{
+    for (int block = 0; block < 400; ++block)
+    {
+        if (std::abs (processor.modulationMatrix.getModulationOffset (parameterID)) >= minimumOffset)
+            return true;
+        playSine (processor, 0.3f, 1);
+    }
+    return false;
+}
+} // namespace
+
+TEST (EditorTimer, AHueWhoseModulationEndsGoesBackToItsParameterOnTheNextTick)
+{
+    struct Case
+    {
+        const char* name;
+        const char* hueID;
+        int group; // -1 for the global hue
+        bool removeRoute; // else the source is switched off
+    };
+    const Case cases[] = {
+        { "global hue, route removed", "globalHue", -1, true },
+        { "group 2 hue, source switched off", "group2Hue", 1, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorRig rig;
+        auto& processor = rig.processor();
+        auto& editor = rig.editor();
+        auto& colours = processor.colorManager;
+        auto& matrix = processor.modulationMatrix;
+        editor.setVisible (false); // only the ticks this test runs
+        const auto shownHue = [&]
+        { return c.group < 0 ? colours.getGlobalHue() : colours.getGroupHue (c.group); };
+        const auto shownColour = [&]
+        { return c.group < 0 ? colours.getGlobalColor() : colours.getGroupColor (c.group); };
+
+        NuvexTest::setParameter (processor, c.hueID, 100.0f);
+        const auto lfo = matrix.addModulator (Modulation::ModulatorType::wave);
+        ASSERT_TRUE (matrix.addTarget (lfo, c.hueID, 0.5f));
+        ASSERT_TRUE (runUntilModulated (processor, c.hueID, 0.06f));
+        editor.timerCallback();
+        ASSERT_GT (std::abs (shownHue() - 100.0f), 20.0f) << "the modulated hue is shown";
+
+        if (c.removeRoute)
+            ASSERT_TRUE (matrix.removeTarget (lfo, 0));
+        else
+            matrix.getModulator (lfo)->enabled = false;
+        ColourNotificationCounter counter (colours);
+        editor.timerCallback();
+        EXPECT_NEAR (shownHue(), 100.0f, 0.01f);
+        EXPECT_EQ (shownColour(), ColorManager::colorForHue (100.0f));
+        EXPECT_EQ (counter.count, 1) << "the pages hear of the colour";
+
+        // From then on the hue is the parameter's again, moved only by the parameter.
+        NuvexTest::setParameter (processor, c.hueID, 150.0f);
+        editor.timerCallback();
+        editor.timerCallback();
+        EXPECT_NEAR (shownHue(), 150.0f, 0.01f);
+    }
+}
+
+TEST (EditorTimer, ATickShowsDrivePointsSoloShownGroupAndTheModulatedCursor)
+{
+    EditorRig rig;
+    auto& processor = rig.processor();
+    auto& editor = rig.editor();
+    auto& view = rig.gridView();
+    editor.setVisible (false); // only the ticks this test runs
+
+    // Drive points: with a = (1 - 2 fold) / 2 and b = (1 - 2 clip) / 2 the point is (a - b, a + b),
+    // that is (clip - fold, 1 - fold - clip). Drawn only while the control point is shown.
+    const juce::Point<float> amounts[] { { 0.0f, 0.0f }, { 1.0f, 1.0f }, { 0.25f, 0.75f }, { 0.9f, 0.3f } }; // fold, clip
+    for (int g = 0; g < 4; ++g)
+    {
+        NuvexTest::setParameter (processor, "group" + juce::String (g + 1) + "FoldAmount", amounts[g].x);
+        NuvexTest::setParameter (processor, "group" + juce::String (g + 1) + "ClipAmount", amounts[g].y);
+    }
+    const juce::Point<float> untouched { 9.0f, 9.0f };
+    view.drivePoints.fill (untouched);
+    view.showControlPoint = false;
+    editor.timerCallback();
+    EXPECT_EQ (view.drivePoints[2], untouched);
+    view.showControlPoint = true;
+    editor.timerCallback();
+    for (int g = 0; g < 4; ++g)
+    {
+        SCOPED_TRACE (g);
+        const float fold = amounts[g].x, clip = amounts[g].y;
+        EXPECT_NEAR (view.drivePoints[(size_t) g].x, clip - fold, 1.0e-5f);
+        EXPECT_NEAR (view.drivePoints[(size_t) g].y, 1.0f - fold - clip, 1.0e-5f);
+    }
+
+    // Solo index, whoever set it.
+    for (const int solo : { 2, -1, 0, 3 })
+    {
+        NuvexTest::setParameter (processor, "groupSoloIndex", (float) solo);
+        editor.timerCallback();
+        EXPECT_EQ (view.soloGroup, solo);
+    }
+
+    // Shown group: the GRID page's tab while GRID is the shown tab, else the Morph page.
+    struct ShownCase
+    {
+        int tab, gridPageTab, shown;
+    };
+    const ShownCase shownCases[] { { TabManager::gridTab, 2, 2 }, { TabManager::gridTab, 4, 4 }, { TabManager::modTab, 1, 4 }, { TabManager::presetsTab, 0, 4 }, { TabManager::gridTab, 0, 0 } };
+    for (const auto& c : shownCases)
+    {
+        rig.editor().getTabManager().setCurrentTab (TabManager::gridTab);
+        rig.shelf().gridContent.selectTab (c.gridPageTab);
+        rig.editor().getTabManager().setCurrentTab (c.tab);
+        editor.timerCallback();
+        EXPECT_EQ (view.shownGroup, c.shown) << "tab " << c.tab << ", GRID page tab " << c.gridPageTab;
+    }
+
+    // The XY point: the cursor's parameters, and beside them the same point moved by its modulation.
+    NuvexTest::setParameter (processor, "gridX", 0.3f);
+    NuvexTest::setParameter (processor, "gridY", 0.6f);
+    auto& matrix = processor.modulationMatrix;
+    ASSERT_TRUE (matrix.addTarget (matrix.addModulator (Modulation::ModulatorType::wave), "gridX", 0.5f));
+    ASSERT_TRUE (runUntilModulated (processor, "gridX", 0.02f));
+    editor.timerCallback();
+    EXPECT_NEAR (view.blendPoint.x, 0.3f, 1.0e-4f);
+    EXPECT_NEAR (view.blendPoint.y, 0.6f, 1.0e-4f);
+    EXPECT_NEAR (view.modulatedBlendPoint.x, 0.3f + matrix.getModulationOffset ("gridX"), 1.0e-4f);
+    EXPECT_NEAR (view.modulatedBlendPoint.y, 0.6f + matrix.getModulationOffset ("gridY"), 1.0e-4f);
+    EXPECT_GT (view.modulatedBlendPoint.getDistanceFrom (view.blendPoint), 0.01f);
+}

@@ -1,4 +1,5 @@
 #include "editor/support/GridViewPointerRig.h"
+#include "editor/support/PeerInput.h"
 
 namespace
 {
@@ -38,6 +39,30 @@ TEST_F (GridModeWiring, NodeDoubleClicksToggleSoloAndGrid)
         EXPECT_EQ (soloIndex(), expected);
         EXPECT_EQ (value ("gridEnabled"), expected < 0 ? 1.0f : 0.0f);
     }
+}
+
+TEST_F (GridModeWiring, EverySecondDoubleClickOnANodeSolosItsGroupAgain)
+{
+    // Through the window: the first press of each double click shows the node's page (which
+    // solos its group), so only what was soloed before that press decides the toggle.
+    for (const int startTab : { 4, 2 })
+    {
+        SCOPED_TRACE (startTab);
+        showGridPage (startTab);
+        setParameter (rig->processor(), "groupSoloIndex", 2.0f);
+        setParameter (rig->processor(), "gridEnabled", 0.0f);
+        NuvexTest::PeerInput input (rig->editor());
+        const auto node = rig->editor().getLocalPoint (view, nodeAt (2));
+        for (const int expected : { -1, 2, -1, 2 })
+        {
+            clockMs += 1000;
+            input.doubleClick (node);
+            EXPECT_EQ (soloIndex(), expected);
+            EXPECT_EQ (value ("gridEnabled"), expected < 0 ? 1.0f : 0.0f);
+            EXPECT_EQ (gridPage().selectedTab, 2);
+        }
+    }
+    rig->screenshot ("GridModeWiring_group3SoloedAgain");
 }
 
 TEST_F (GridModeWiring, ShiftOnASoloedGroupButtonClearsItAndShowsItsPage)
