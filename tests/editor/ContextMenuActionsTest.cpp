@@ -1,8 +1,10 @@
 #include "editor/Alerts.h"
 #include "editor/GroupContextMenuGeometry.h"
 #include "editor/GroupContextMenuPanel.h"
+#include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/ParameterRecorder.h"
+#include "editor/support/PeerInput.h"
 #include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
@@ -260,5 +262,127 @@ TEST_F (ContextMenuActions, DetachLeavesTheColourModelAndTheLookAndFeels)
     for (juce::Component* child : panel->getChildren())
         EXPECT_EQ (&child->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
     panel->detach(); // twice is harmless
+}
+// The menu of a real group in a real editor, in a temporary home. The dialogs are JUCE's own
+// (no native one is installed on the test display): each shows as a modal window whose browser
+// can be read, and is cancelled.
+class GroupMenuFileDialogs : public PresetTestSupport::TemporaryHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TemporaryHomeTest::SetUp();
+        if (juce::FileChooser::isPlatformDialogAvailable())
+            GTEST_SKIP() << "a native file dialog would open out of the test's reach";
+        rig = std::make_unique<NuvexTest::EditorRig>(); // tall: the GRID page's group tabs are shown
+    }
+
+    void TearDown() override
+    {
+        if (auto* dialog = openDialog())
+            dialog->exitModalState (0);
+        NuvexTest::pumpMessagesUntil ([this]
+                                      { return openDialog() == nullptr; },
+                                      2000);
+        rig.reset();
+        TemporaryHomeTest::TearDown();
+    }
+
+    static juce::FileChooserDialogBox* openDialog()
+    {
+        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+    }
+
+    static juce::FileBrowserComponent* browserIn (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+                return browser;
+            if (auto* inner = browserIn (*child))
+                return inner;
+        }
+        return nullptr;
+    }
+
+    juce::Point<float> centreInEditor (juce::Component& component)
+    {
+        return rig->editor().getLocalPoint (&component, component.getLocalBounds().getCentre().toFloat());
+    }
+
+    std::unique_ptr<NuvexTest::EditorRig> rig;
+};
+
+TEST_F (GroupMenuFileDialogs, SaveAndLoadOpenTheirDialogsWithTheirTitlesFoldersAndPattern)
+{
+    writeFile (presetFolder().getChildFile ("Crunch.nuvexgroup"), "{}");
+    writeFile (presetFolder().getChildFile ("Whole.nuvexpreset"), "{}");
+    writeFile (presetFolder().getChildFile ("notes.txt"), "x");
+    writeFile (documents().getChildFile ("Bass.nuvexgroup"), "{}");
+    writeFile (documents().getChildFile ("letter.txt"), "x");
+
+    struct Case
+    {
+        const char* button;
+        juce::TextButton GroupContextMenuPanel::*member;
+        const char* title;
+        juce::File folder;
+        bool saveMode;
+        const char* onlyFileListed;
+    };
+    const Case cases[] {
+        { "Save", &GroupContextMenuPanel::saveButton, "Save GROUP 2 Preset", presetFolder(), true, "Crunch.nuvexgroup" },
+        { "Load", &GroupContextMenuPanel::loadButton, "Load GROUP Preset", documents(), false, "Bass.nuvexgroup" },
+    };
+    auto& editor = rig->editor();
+    auto& gridPage = rig->shelf().gridContent;
+    NuvexTest::PeerInput input (editor);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.button);
+        input.click (centreInEditor (*gridPage.tabBar->tabs[1]), NuvexTest::rightButton());
+        auto* menu = dynamic_cast<GroupContextMenuPanel*> (editor.getOpenContextMenu());
+        ASSERT_NE (menu, nullptr);
+        ASSERT_EQ (menu->groupIndex, 1);
+        input.click (centreInEditor ((*menu).*(c.member)));
+        EXPECT_EQ (editor.getOpenContextMenu(), nullptr);
+        EXPECT_NE (gridPage.groupPanels[1], nullptr) << "the group's page was made for the dialog";
+
+        ASSERT_TRUE (NuvexTest::pumpMessagesUntil ([]
+                                                   { return openDialog() != nullptr; },
+                                                   3000));
+        auto* dialog = openDialog();
+        EXPECT_EQ (dialog->getName(), c.title);
+        auto* browser = browserIn (*dialog);
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getRoot(), c.folder);
+        EXPECT_EQ (browser->isSaveMode(), c.saveMode);
+
+        // The pattern: of the folder's files only the group preset is listed.
+        auto* display = browser->getDisplayComponent();
+        ASSERT_NE (display, nullptr);
+        auto& listing = display->directoryContentsList;
+        ASSERT_TRUE (NuvexTest::pumpMessagesUntil ([&listing]
+                                                   { return ! listing.isStillLoading(); },
+                                                   3000));
+        juce::StringArray files;
+        for (int i = 0; i < listing.getNumFiles(); ++i)
+            if (! listing.getFile (i).isDirectory())
+                files.add (listing.getFile (i).getFileName());
+        EXPECT_EQ (files, juce::StringArray (c.onlyFileListed));
+        NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*dialog), juce::String ("GroupMenuFileDialogs_") + c.button);
+
+        // Cancelled: nothing is written, nothing is said.
+        Nuvex::Alerts::ScopedCapture alerts;
+        const auto before = NuvexTest::allParameterValues (rig->processor());
+        dialog->exitModalState (0);
+        ASSERT_TRUE (NuvexTest::pumpMessagesUntil ([]
+                                                   { return openDialog() == nullptr; },
+                                                   3000));
+        rig->pump (50);
+        EXPECT_TRUE (alerts.getAlerts().empty());
+        EXPECT_EQ (NuvexTest::allParameterValues (rig->processor()), before);
+        EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFiles), 3);
+    }
 }
 } // namespace

@@ -1,4 +1,8 @@
+#include "editor/FloatTabButton.h"
+#include "editor/GenericTabBar.h"
 #include "editor/support/EditorRig.h"
+#include "editor/support/PeerInput.h"
+#include "editor/support/SyntheticMouse.h"
 #include "panels/support/GroupPageRig.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +21,28 @@ juce::Array<juce::Component*> childrenBesidesResizer (juce::Component& component
         if (dynamic_cast<juce::ResizableCornerComponent*> (child) == nullptr)
             children.add (child);
     return children;
+}
+
+/** The centre of a component in the editor window's coordinates (transforms included). */
+juce::Point<float> centreInEditor (NuvexAudioProcessorEditor& editor, juce::Component& component)
+{
+    return editor.getLocalPoint (&component, component.getLocalBounds().getCentre().toFloat());
+}
+
+/** A control that is only clicked: a button or a tab (or a bar of tabs). */
+bool isClickOnlyControl (juce::Component* component)
+{
+    return dynamic_cast<juce::Button*> (component) != nullptr || dynamic_cast<Nuvex::FloatTabButton*> (component) != nullptr
+           || dynamic_cast<Nuvex::GenericTabBar*> (component) != nullptr || dynamic_cast<Nuvex::TabBarComponent*> (component) != nullptr;
+}
+
+void collectDescendants (juce::Component& parent, juce::Array<juce::Component*>& found)
+{
+    for (auto* child : parent.getChildren())
+    {
+        found.add (child);
+        collectDescendants (*child, found);
+    }
 }
 
 juce::String modeName (int mode)
@@ -285,4 +311,155 @@ TEST (EditorShell, TheContextCallbackNudgesTheSizeOnlyWhileTheEditorLives)
     lateThread.join();
     EditorRig::pump (50);
     SUCCEED();
+}
+
+TEST (EditorShell, ReturnAfterClicksOnButtonsAndTabsClosesTheGroupMenuAndPressesNothing)
+{
+    EditorRig rig; // tall: the tab bar and the GRID page (on Morph) are shown
+    auto& editor = rig.editor();
+    auto& processor = rig.processor();
+    auto& gridPage = rig.shelf().gridContent;
+    auto& editorTabs = *editor.getTabBar().getTabBar();
+    NuvexTest::PeerInput input (editor);
+    editor.grabKeyboardFocus(); // as the window's activation gives it
+    ASSERT_TRUE (EditorRig::pumpUntil ([&editor]
+                                       { return editor.hasKeyboardFocus (false); }));
+    const auto expectNoClickOnlyControlFocused = [] (const char* after)
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_FALSE (isClickOnlyControl (focused)) << "after " << after << ": " << (focused != nullptr ? focused->getName() : juce::String());
+    };
+
+    // The Morph page's enable toggle of group 2, the MOD tab and back, then the Group 1 tab of
+    // the GRID page, left and then right (which opens its menu).
+    const bool group2Was = NuvexTest::parameterValue (processor, "group2Enabled") > 0.5f;
+    input.click (centreInEditor (editor, gridPage.enableToggles[1]));
+    EXPECT_NE (NuvexTest::parameterValue (processor, "group2Enabled") > 0.5f, group2Was) << "the click reached the toggle";
+    expectNoClickOnlyControlFocused ("the enable toggle");
+    input.click (centreInEditor (editor, *editorTabs.tabs[1]));
+    ASSERT_EQ (editor.getTabManager().currentTab, TabManager::modTab);
+    expectNoClickOnlyControlFocused ("the MOD tab");
+    input.click (centreInEditor (editor, *editorTabs.tabs[0]));
+    ASSERT_EQ (editor.getTabManager().currentTab, TabManager::gridTab);
+    input.click (centreInEditor (editor, *gridPage.tabBar->tabs[0]));
+    ASSERT_EQ (gridPage.selectedTab, 0);
+    expectNoClickOnlyControlFocused ("the Group 1 tab");
+    input.click (centreInEditor (editor, *gridPage.tabBar->tabs[0]), NuvexTest::rightButton());
+    ASSERT_NE (editor.getOpenContextMenu(), nullptr);
+    expectNoClickOnlyControlFocused ("the right click on the Group 1 tab");
+    rig.screenshot ("EditorShell_groupMenuBeforeReturn");
+
+    const auto before = NuvexTest::allParameterValues (processor);
+    EXPECT_TRUE (input.key (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (editor.getOpenContextMenu(), nullptr);
+    EXPECT_EQ (NuvexTest::allParameterValues (processor), before) << "Return pressed no control";
+    EXPECT_EQ (gridPage.selectedTab, 0);
+    rig.pump (20);
+    rig.screenshot ("EditorShell_groupMenuClosedByReturn");
+}
+
+TEST (EditorShell, NoButtonOrTabAnywhereInTheEditorTakesTheKeyboard)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+    // Everything made on demand: the four group pages, a group menu, a modulator's rows and the
+    // About overlay.
+    for (int group = 0; group < 4; ++group)
+        rig.shelf().gridContent.ensureGroupPanel (group);
+    rig.processor().modulationMatrix.addModulator (Modulation::ModulatorType::wave);
+    rig.showTab (TabManager::modTab);
+    rig.pump (100);
+    rig.showTab (TabManager::globalTab);
+    NuvexTest::PeerInput input (editor);
+    input.click (centreInEditor (editor, rig.shelf().globalContent.aboutButton));
+    ASSERT_NE (rig.shelf().globalContent.aboutOverlay, nullptr);
+    editor.showGroupContextMenuComponent (1, { 300, 300 });
+
+    juce::Array<juce::Component*> everything;
+    collectDescendants (editor, everything);
+    juce::StringArray seen;
+    for (auto* component : everything)
+    {
+        if (! isClickOnlyControl (component))
+            continue;
+        const auto* button = dynamic_cast<juce::Button*> (component);
+        const auto* tab = dynamic_cast<Nuvex::FloatTabButton*> (component);
+        const auto name = button != nullptr ? button->getButtonText() : (tab != nullptr ? tab->tabName : component->getName());
+        seen.add (name);
+        EXPECT_FALSE (component->getWantsKeyboardFocus()) << name;
+        EXPECT_FALSE (component->getMouseClickGrabsKeyboardFocus()) << name;
+    }
+    for (const auto* expected : { "GRID", "Group 1", "Save", "Paste", "Tempo Sync", "About", "CLOSE", "<", "Update", "New", "Cancel" })
+        EXPECT_TRUE (seen.contains (expected)) << expected << " was not looked at";
+    editor.dismissContextMenu();
+    rig.pump (20);
+}
+
+TEST (EditorShell, AGroupTabOfTheGridPageSolosBindsAndColoursItsGroup)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+    auto& processor = rig.processor();
+    auto& view = rig.gridView();
+    auto& gridPage = rig.shelf().gridContent;
+    auto& colours = processor.colorManager;
+    NuvexTest::setParameter (processor, "globalHue", 90.0f);
+    const float groupHues[] { 30.0f, 120.0f, 210.0f, 300.0f };
+    for (int g = 0; g < 4; ++g)
+        NuvexTest::setParameter (processor, "group" + juce::String (g + 1) + "Hue", groupHues[g]);
+    NuvexTest::PeerInput input (editor);
+
+    struct Case
+    {
+        int tab;
+        bool manualSolo;
+        int solo; // after the click; a marker the click must leave when manual solo is on
+        bool grid;
+        int boundGroup; // the knobs' group number
+    };
+    const Case cases[] {
+        { 1, false, 1, false, 2 },
+        { 3, false, 3, false, 4 },
+        { 4, false, -1, true, 1 }, // Morph: the knobs show group 1
+        { 0, true, 2, true, 1 },
+        { 2, true, 2, true, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("tab " + juce::String (c.tab) + (c.manualSolo ? ", manual solo" : ""));
+        NuvexTest::setParameter (processor, "manualSolo", c.manualSolo ? 1.0f : 0.0f);
+        // Markers the click must overwrite, or keep.
+        NuvexTest::setParameter (processor, "groupSoloIndex", 2.0f);
+        NuvexTest::setParameter (processor, "gridEnabled", c.grid ? 0.0f : 1.0f);
+        if (c.manualSolo)
+            NuvexTest::setParameter (processor, "gridEnabled", 1.0f);
+
+        input.click (centreInEditor (editor, *gridPage.tabBar->tabs[c.tab]));
+        ASSERT_EQ (gridPage.selectedTab, c.tab);
+
+        EXPECT_EQ (juce::roundToInt (NuvexTest::parameterValue (processor, "groupSoloIndex")), c.solo);
+        EXPECT_EQ (NuvexTest::parameterValue (processor, "gridEnabled") > 0.5f, c.grid);
+
+        const juce::String n (c.boundGroup);
+        EXPECT_EQ (view.knobs[0].parameterID, "group" + n + "FoldAmount");
+        EXPECT_EQ (view.knobs[1].parameterID, "group" + n + "ClipAmount");
+        EXPECT_EQ (view.knobs[2].parameterID, "group" + n + "Bias");
+        EXPECT_EQ (view.knobs[3].parameterID, "group" + n + "Pan");
+
+        // Colours, whether or not manual solo is on: the group's, or the global ones for Morph.
+        const auto global = colours.getGlobalColor();
+        const bool group = c.tab < 4;
+        const auto focus = group ? colours.getGroupColor (c.tab) : global;
+        EXPECT_EQ (view.blendColor, global);
+        EXPECT_EQ (view.selectedGroupColor, focus);
+        EXPECT_EQ (view.vectorscopeColor, focus);
+        EXPECT_EQ (view.vectorScope.lineColour, view.accentColor);
+        EXPECT_EQ (view.oscilloscope.lineColour, view.accentColor);
+        EXPECT_NEAR (view.hue, (group ? groupHues[c.tab] : 90.0f) / 360.0f, 1.0e-4f);
+        if (group)
+        {
+            EXPECT_EQ (view.selectedGroup, c.tab);
+        }
+    }
+    rig.screenshot ("EditorShell_group3TabManualSolo");
 }
