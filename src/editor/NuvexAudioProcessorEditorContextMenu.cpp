@@ -32,6 +32,13 @@ void NuvexAudioProcessorEditor::showGroupContextMenuComponent (int group, juce::
     const auto size = Nuvex::ContextMenu::panelSize (scale);
     Nuvex::setBoundsAsTranslation (*menu, { corner.x, corner.y, size.x, size.y });
     menu->toFront (false);
+
+    // Return closes the menu, so keys must reach the editor: a press elsewhere may have left no
+    // component holding them, and then they go to the window, which in a host is not this editor.
+    // A text field inside the editor keeps them.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || ! (focused == this || isParentOf (focused)))
+        grabKeyboardFocus();
 }
 
 void NuvexAudioProcessorEditor::dismissContextMenu()

@@ -1,5 +1,6 @@
 #include "editor/FloatTabButton.h"
 #include "editor/GenericTabBar.h"
+#include "editor/GridViewMapping.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/PeerInput.h"
 #include "editor/support/SyntheticMouse.h"
@@ -324,14 +325,17 @@ TEST (EditorShell, ReturnAfterClicksOnButtonsAndTabsClosesTheGroupMenuAndPresses
     editor.grabKeyboardFocus(); // as the window's activation gives it
     ASSERT_TRUE (EditorRig::pumpUntil ([&editor]
                                        { return editor.hasKeyboardFocus (false); }));
-    const auto expectNoClickOnlyControlFocused = [] (const char* after)
+    // No click passes the keyboard on, to the clicked control or to one a search for a focus
+    // target lands on (a press on the view drops it).
+    const auto expectNoClickOnlyControlFocused = [&editor] (const char* after)
     {
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        EXPECT_FALSE (isClickOnlyControl (focused)) << "after " << after << ": " << (focused != nullptr ? focused->getName() : juce::String());
+        EXPECT_FALSE (isClickOnlyControl (focused)) << "after " << after;
+        EXPECT_TRUE (focused == nullptr || focused == &editor) << "after " << after;
     };
 
-    // The Morph page's enable toggle of group 2, the MOD tab and back, then the Group 1 tab of
-    // the GRID page, left and then right (which opens its menu).
+    // The Morph page's enable toggle of group 2, the MOD tab and back, group 1's node in the
+    // view, then the Group 1 tab of the GRID page, left and then right (which opens its menu).
     const bool group2Was = NuvexTest::parameterValue (processor, "group2Enabled") > 0.5f;
     input.click (centreInEditor (editor, gridPage.enableToggles[1]));
     EXPECT_NE (NuvexTest::parameterValue (processor, "group2Enabled") > 0.5f, group2Was) << "the click reached the toggle";
@@ -341,12 +345,18 @@ TEST (EditorShell, ReturnAfterClicksOnButtonsAndTabsClosesTheGroupMenuAndPresses
     expectNoClickOnlyControlFocused ("the MOD tab");
     input.click (centreInEditor (editor, *editorTabs.tabs[0]));
     ASSERT_EQ (editor.getTabManager().currentTab, TabManager::gridTab);
+    auto& view = rig.gridView();
+    const auto& node = view.groups[0];
+    ASSERT_TRUE (node.enabled);
+    input.click (editor.getLocalPoint (&view, GridView::framePoint (view.getFrame(), { node.x, node.y })));
+    ASSERT_EQ (gridPage.selectedTab, 0) << "the click reached group 1's node";
+    expectNoClickOnlyControlFocused ("group 1's node");
     input.click (centreInEditor (editor, *gridPage.tabBar->tabs[0]));
     ASSERT_EQ (gridPage.selectedTab, 0);
     expectNoClickOnlyControlFocused ("the Group 1 tab");
     input.click (centreInEditor (editor, *gridPage.tabBar->tabs[0]), NuvexTest::rightButton());
     ASSERT_NE (editor.getOpenContextMenu(), nullptr);
-    expectNoClickOnlyControlFocused ("the right click on the Group 1 tab");
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &editor) << "the open menu's keys reach the editor";
     rig.screenshot ("EditorShell_groupMenuBeforeReturn");
 
     const auto before = NuvexTest::allParameterValues (processor);
