@@ -86,7 +86,7 @@ namespace
 
 juce::Typeface::Ptr EmbeddedTypefaces::createOrFallBack (const void* data, size_t size, const juce::Font& fallback)
 {
-    // Elsewhere unreadable data may still give a face without a name (and without glyphs).
+    // Other systems may answer unreadable data with a face that has no name and no glyphs.
     if (holdsWholeFontTables (data, size))
         if (auto made = juce::Typeface::createSystemTypefaceFor (data, size); made != nullptr && made->getName().isNotEmpty())
             return made;

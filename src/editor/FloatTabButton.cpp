@@ -1,6 +1,6 @@
 #include "editor/FloatTabButton.h"
 
-#include "editor/NoKeyboardFocus.h"
+#include "editor/KeepOffKeyboard.h"
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/UiScale.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/Alerts.h"
 #include "editor/GroupContextMenuGeometry.h"
-#include "editor/NoKeyboardFocus.h"
+#include "editor/KeepOffKeyboard.h"
 #include "editor/UiScale.h"
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"

@@ -1,6 +1,6 @@
 #include "editor/TabBarComponent.h"
 
-#include "editor/NoKeyboardFocus.h"
+#include "editor/KeepOffKeyboard.h"
 #include "editor/UiScale.h"
 
 #include <iterator>

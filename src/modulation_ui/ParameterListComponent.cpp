@@ -1,6 +1,6 @@
 #include "modulation_ui/ParameterListComponent.h"
 
-#include "editor/NoKeyboardFocus.h"
+#include "editor/KeepOffKeyboard.h"
 #include "editor/UiScale.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation_ui/ParameterPanelLayout.h"

@@ -1,7 +1,7 @@
 #include "panels/AboutDialogComponent.h"
 
 #include "editor/EmbeddedTypefaces.h"
-#include "editor/NoKeyboardFocus.h"
+#include "editor/KeepOffKeyboard.h"
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/UiScale.h"
 

@@ -1,7 +1,7 @@
 #include "panels/GlobalContent.h"
 
 #include "editor/AccentColorRegistry.h"
-#include "editor/NoKeyboardFocus.h"
+#include "editor/KeepOffKeyboard.h"
 #include "editor/UiScale.h"
 #include "panels/GlobalContentLayout.h"
 #include "processor/NuvexAudioProcessor.h"

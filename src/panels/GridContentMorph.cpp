@@ -1,5 +1,5 @@
+#include "editor/KeepOffKeyboard.h"
 #include "editor/NanoVGVectorScopeComponent.h"
-#include "editor/NoKeyboardFocus.h"
 #include "editor/UiScale.h"
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"

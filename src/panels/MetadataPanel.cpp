@@ -1,7 +1,7 @@
 #include "panels/MetadataPanel.h"
 
 #include "editor/Alerts.h"
-#include "editor/NoKeyboardFocus.h"
+#include "editor/KeepOffKeyboard.h"
 #include "editor/UiScale.h"
 #include "panels/PresetListContent.h"
 #include "presets/PresetFileResult.h"
