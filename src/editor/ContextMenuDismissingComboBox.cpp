@@ -16,9 +16,9 @@ void ContextMenuDismissingComboBox::mouseDown (const juce::MouseEvent& event)
     juce::ComboBox::mouseDown (event);
 }
 
-juce::Rectangle<int> ContextMenuDismissingComboBox::popupTargetArea (juce::Rectangle<int> boxScreenBounds)
+juce::Rectangle<int> ContextMenuDismissingComboBox::popupTargetArea (float uiScale, juce::Rectangle<int> boxScreenBounds)
 {
-    return { boxScreenBounds.getX() + (int) (10.0f * uiScale), boxScreenBounds.getY() - borderThickness(), boxScreenBounds.getWidth(), boxScreenBounds.getHeight() };
+    return { boxScreenBounds.getX() + (int) (10.0f * uiScale), boxScreenBounds.getY() - borderThickness (uiScale), boxScreenBounds.getWidth(), boxScreenBounds.getHeight() };
 }
 
 void ContextMenuDismissingComboBox::showPopup()
@@ -35,7 +35,7 @@ void ContextMenuDismissingComboBox::showPopup()
     menu.setLookAndFeel (&getLookAndFeel());
 
     const auto options = juce::PopupMenu::Options()
-                             .withTargetScreenArea (popupTargetArea (getScreenBounds()))
+                             .withTargetScreenArea (popupTargetArea (uiScaleOf (*this), getScreenBounds()))
                              .withMinimumWidth (getWidth())
                              .withItemThatMustBeVisible (getSelectedId());
 

@@ -20,8 +20,8 @@ public:
     void mouseDown (const juce::MouseEvent& event) override;
     void showPopup() override;
 
-    /** Where the list opens for a box at this screen position and size, at the current uiScale. */
-    static juce::Rectangle<int> popupTargetArea (juce::Rectangle<int> boxScreenBounds);
+    /** Where the list opens for a box at this screen position and size, at its editor's scale. */
+    static juce::Rectangle<int> popupTargetArea (float uiScale, juce::Rectangle<int> boxScreenBounds);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContextMenuDismissingComboBox)

@@ -103,7 +103,7 @@ juce::Colour FloatTabButton::dotColour() const
 
 void FloatTabButton::paint (juce::Graphics& g)
 {
-    const float s = uiScale;
+    const float s = uiScaleOf (*this);
     const float width = (float) getWidth();
     const float height = (float) getHeight();
     const auto background = tabShapePath (shape, width, height, juce::jmax (7.0f * s, 1.0f));
@@ -138,7 +138,7 @@ void FloatTabButton::paint (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (background);
-        const int barHeight = juce::jmax (borderThickness(), 1);
+        const int barHeight = juce::jmax (borderThickness (s), 1);
         g.setColour (hasIndicatorColour ? getIndicatorFillColour() : accentColour);
         g.fillRect (0, getHeight() - barHeight, getWidth(), barHeight);
     }
@@ -152,13 +152,13 @@ void FloatTabButton::paintText (juce::Graphics& g, float width, float height) co
 {
     g.setFont (selected ? NuvexLookAndFeel::getInterFont (font.getHeight(), juce::Font::bold) : font);
     g.setColour (textColour());
-    const float left = showIndicatorDot ? -6.0f * uiScale : 0.0f;
+    const float left = showIndicatorDot ? -6.0f * uiScaleOf (*this) : 0.0f;
     g.drawText (tabName, juce::Rectangle<float> (left, 0.0f, width, height), juce::Justification::centred, true);
 }
 
 void FloatTabButton::paintIndicatorDot (juce::Graphics& g, float width, float height) const
 {
-    const float s = uiScale;
+    const float s = uiScaleOf (*this);
     const float diameter = 12.0f * s;
     const float x = width - 26.0f * s;
     const float y = height / 2.0f - 6.0f * s;
@@ -181,7 +181,7 @@ void FloatTabButton::mouseDown (const juce::MouseEvent& e)
             if (menu != this && ! menu->isParentOf (this))
                 editor->dismissContextMenu();
 
-    const float s = uiScale;
+    const float s = uiScaleOf (*this);
     if (showIndicatorDot)
     {
         if (e.mods.isRightButtonDown())

@@ -112,7 +112,7 @@ void GenericTabBar::setTabIndicatorColor (int index, juce::Colour colour)
 
 void GenericTabBar::resized()
 {
-    const float s = uiScale;
+    const float s = uiScaleOf (*this);
     const int count = tabs.size();
     const auto bounds = layoutTabStrip (count, designWidth, xOffset, getHeight(), s);
     if (bounds.empty())
@@ -149,8 +149,8 @@ void GenericTabBar::paintOverChildren (juce::Graphics& g)
     if (tab->selected || ! tab->hasIndicatorColour)
         return;
 
-    const float s = uiScale;
-    const float lineWidth = (float) juce::jmax (borderThickness(), 1);
+    const float s = uiScaleOf (*this);
+    const float lineWidth = (float) juce::jmax (borderThickness (s), 1);
     // Except on the first tab the outline reaches left over the previous tab's divider.
     const bool isFirst = tab->shape == firstTab || tab->shape == firstTabTopOnly;
     const float reach = isFirst ? 0.0f : std::ceil (3.0f * s);

@@ -6,7 +6,7 @@
 
 /** The arithmetic of the group context menu and its look-and-feels: where the panel opens, how
     its rows and its drawn parts are placed, and the texts it shows. Pure functions, so tests take
-    them without a window. `scale` is uiScale unless a name says otherwise. */
+    them without a window. `scale` is the editor's scale unless a name says otherwise. */
 namespace Nuvex::ContextMenu
 {
 /** The panel's size in design units. */
@@ -29,7 +29,7 @@ juce::Point<float> placeByFractions (juce::Point<float> fractions, int editorWid
     10 units: rows of 36 units with gaps of 5, each as much as is left. */
 std::array<juce::Rectangle<int>, rowCount> rowBounds (int width, int height, float scale);
 
-/** Offset of the buttons' shadow, pixels: round(2 x uiScale) kept in 1..8. */
+/** Offset of the buttons' shadow, pixels: round(2 x scale) kept in 1..8. */
 int buttonShadowOffset (float scale);
 
 /** Height of a separator in the preset list for the menu's standard item height. */

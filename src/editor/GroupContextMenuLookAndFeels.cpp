@@ -45,7 +45,7 @@ void ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     const auto h = (float) button.getHeight();
 
     g.setColour (juce::Colour (0x80000000));
-    g.fillRoundedRectangle ({ 0.0f, (float) buttonShadowOffset (uiScale), w, h }, corner);
+    g.fillRoundedRectangle ({ 0.0f, (float) buttonShadowOffset (uiScaleOf (button, scale)), w, h }, corner);
 
     const juce::Rectangle<float> face (0.0f, 0.0f, w, h);
     if (highlighted || down)
@@ -124,7 +124,7 @@ void SliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
 //==============================================================================
 void ComboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int, juce::ComboBox& box)
 {
-    const auto corner = juce::jmax (4.0f * uiScale, 1.0f);
+    const auto corner = juce::jmax (4.0f * uiScaleOf (box, scale), 1.0f);
     const juce::Rectangle<float> face (0.0f, 0.0f, (float) width, (float) height);
     // An open list keeps the pressed face even after the pointer has left the box.
     const auto pressed = isButtonDown || box.isPopupActive();

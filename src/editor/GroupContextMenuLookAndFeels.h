@@ -5,8 +5,9 @@
 /** The three look-and-feels of the group context menu: its buttons, its hue slider and its preset
     box with the box's list. Dark vertical gradients, a dark line along the top and a faint light
     line along the bottom of every resting control, white Inter text and the group colour for
-    active states. `scale` is uiScale, written by the menu and the editor's layout. Message
-    thread only. */
+    active states. `scale` is the editor's scale, written by the menu and the editor's layout;
+    the button shadow and the box corners follow the scale of the editor holding the control.
+    Message thread only. */
 namespace Nuvex::ContextMenu
 {
 /** Fills the one-scale-unit dark line along a control's top and the light line along its bottom. */

@@ -12,12 +12,8 @@ namespace Nuvex
 GroupContextMenuPanel::GroupContextMenuPanel (int group, NuvexAudioProcessor& processorToUse, std::function<GridContent*()> gridPage)
     : groupIndex (group), processor (processorToUse), findGridPage (std::move (gridPage))
 {
-    const auto scale = uiScale;
     const auto colour = groupColour();
-    buttonLookAndFeel.scale = scale;
-    sliderLookAndFeel.scale = scale;
     sliderLookAndFeel.fillColour = colour;
-    comboLookAndFeel.scale = scale;
     comboLookAndFeel.accentColour = colour;
 
     setOpaque (false);
@@ -78,7 +74,8 @@ GroupContextMenuPanel::GroupContextMenuPanel (int group, NuvexAudioProcessor& pr
     };
     addAndMakeVisible (hueSlider);
 
-    const auto size = ContextMenu::panelSize (scale);
+    // The design size; the editor places and sizes the panel at its own scale.
+    const auto size = ContextMenu::panelSize (1.0f);
     setSize ((int) size.x, (int) size.y);
 
     processor.colorManager.listeners.add (this);
@@ -242,7 +239,7 @@ void GroupContextMenuPanel::loadGroup()
 //==============================================================================
 void GroupContextMenuPanel::resized()
 {
-    const auto rows = ContextMenu::rowBounds (getWidth(), getHeight(), uiScale);
+    const auto rows = ContextMenu::rowBounds (getWidth(), getHeight(), uiScaleOf (*this));
     copyButton.setBounds (rows[0]);
     pasteButton.setBounds (rows[1]);
     saveButton.setBounds (rows[2]);
@@ -253,12 +250,12 @@ void GroupContextMenuPanel::resized()
 
 void GroupContextMenuPanel::paint (juce::Graphics& g)
 {
-    const auto s = uiScale;
+    const auto s = uiScaleOf (*this);
     const auto bounds = getLocalBounds().toFloat();
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff222630), 0.0f, 0.0f, juce::Colour (0xff1f232c), 0.0f, bounds.getHeight(), false));
     g.fillRoundedRectangle (bounds, 7.0f * s);
 
-    const auto t = (float) borderThickness();
+    const auto t = (float) borderThickness (s);
     const juce::Rectangle<float> outline (t / 2.0f, t / 2.0f, juce::jmax (0.0f, bounds.getWidth() - t), juce::jmax (0.0f, bounds.getHeight() - t));
     g.setColour (groupColour());
     g.drawRoundedRectangle (outline, juce::jmax (7.0f * s - t / 2.0f, 0.0f), t);

@@ -17,9 +17,9 @@ struct InsetBox
     juce::Rectangle<float> area() const { return { half, half, innerWidth, innerHeight }; }
 };
 
-inline InsetBox insetBoxFor (int width, int height)
+inline InsetBox insetBoxFor (float scale, int width, int height)
 {
-    const auto thickness = (float) borderThickness();
-    return { thickness, thickness * 0.5f, juce::jmax ((float) width - thickness, 0.0f), juce::jmax ((float) height - thickness, 0.0f), scaledCornerRadius (4.0f) };
+    const auto thickness = (float) borderThickness (scale);
+    return { thickness, thickness * 0.5f, juce::jmax ((float) width - thickness, 0.0f), juce::jmax ((float) height - thickness, 0.0f), scaledCornerRadius (scale, 4.0f) };
 }
 } // namespace Nuvex

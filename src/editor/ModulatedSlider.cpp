@@ -94,7 +94,7 @@ void ModulatedSlider::mouseDown (const juce::MouseEvent& e)
     }
 
     if (matrix != nullptr && parameterID.isNotEmpty() && hasModulators()
-        && Geometry::isInModulationStrip (e.position.x, getWidth(), uiScale))
+        && Geometry::isInModulationStrip (e.position.x, getWidth(), uiScaleOf (*this)))
     {
         showModulationMenu();
         return;
@@ -311,7 +311,7 @@ void ModulatedSlider::drawProviderOverlay (juce::Graphics& g)
 
 void ModulatedSlider::drawLinearModulation (juce::Graphics& g, float from, float to)
 {
-    const auto span = Geometry::linearModulationSpan (getWidth(), getHeight(), from, to, uiScale);
+    const auto span = Geometry::linearModulationSpan (getWidth(), getHeight(), from, to, uiScaleOf (*this));
     if (span.hasBand())
     {
         g.setGradientFill (juce::ColourGradient (juce::Colour (0x33ffffffu), span.fromX, 0.0f, juce::Colour (0x00ffffffu), span.toX, 0.0f, false));
@@ -324,7 +324,7 @@ void ModulatedSlider::drawLinearModulation (juce::Graphics& g, float from, float
 
 void ModulatedSlider::drawRotaryModulation (juce::Graphics& g, float from, float to)
 {
-    const auto arc = Geometry::rotaryModulationArc (getWidth(), getHeight(), from, to, uiScale);
+    const auto arc = Geometry::rotaryModulationArc (getWidth(), getHeight(), from, to, uiScaleOf (*this));
 
     juce::Path arcPath;
     arcPath.addCentredArc (arc.centre.x, arc.centre.y, arc.radius, arc.radius, 0.0f, arc.startAngle, arc.endAngle, true);
@@ -341,7 +341,8 @@ void ModulatedSlider::drawIndicator (juce::Graphics& g)
     if (matrix == nullptr || parameterID.isEmpty() || ! hasModulators())
         return;
 
-    const auto diamond = Geometry::indicatorDiamond (getWidth(), getHeight(), uiScale);
+    const auto scale = uiScaleOf (*this);
+    const auto diamond = Geometry::indicatorDiamond (getWidth(), getHeight(), scale);
     if (matrix->isParameterModulated (parameterID))
     {
         g.setColour (juce::Colours::white);
@@ -350,7 +351,7 @@ void ModulatedSlider::drawIndicator (juce::Graphics& g)
     else
     {
         g.setColour (juce::Colour (0x33ffffffu));
-        g.strokePath (diamond, juce::PathStrokeType (uiScale));
+        g.strokePath (diamond, juce::PathStrokeType (scale));
     }
 }
 

@@ -165,7 +165,7 @@ void ModulatedSlider::showModulationMenu()
     if (auto* look = dynamic_cast<NuvexLookAndFeel*> (&getLookAndFeel()))
         menu.setLookAndFeel (look);
 
-    const auto strip = ModulatedSliderGeometry::modulationStripArea (getWidth(), getHeight(), uiScale);
+    const auto strip = ModulatedSliderGeometry::modulationStripArea (getWidth(), getHeight(), uiScaleOf (*this));
     const auto options = juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (strip));
     menu.showMenuAsync (options,
                         [slider = juce::Component::SafePointer<ModulatedSlider> (this)] (int result)

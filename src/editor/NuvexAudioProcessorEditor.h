@@ -8,6 +8,7 @@
 #include "editor/NuvexTooltipWindow.h"
 #include "editor/TabBarComponent.h"
 #include "editor/TabManager.h"
+#include "editor/UiScale.h"
 #include "processor/NuvexAudioProcessor.h"
 
 #include <array>
@@ -26,7 +27,8 @@ class NuvexAudioProcessorEditor : public juce::AudioProcessorEditor,
                                   private juce::AudioProcessorValueTreeState::Listener,
                                   public TabManager::Listener,
                                   public ColorManager::Listener,
-                                  public Nuvex::EditorServices
+                                  public Nuvex::EditorServices,
+                                  public Nuvex::UiScaleSource
 {
 public:
     class GroupContextMenuComponent; // the per-group popup panel, defined with its own code
@@ -60,6 +62,9 @@ public:
     juce::Component* getEditorComponent() override { return this; }
     bool isManualSolo() const override;
     void showGroupContextMenuComponent (int group, juce::Point<int> pointInEditor) override;
+
+    // Nuvex::UiScaleSource: this editor's own scale, which its children draw and hit-test with.
+    float getUiScale() const noexcept override { return uiScale; }
 
     /** Sets the constrainer's fixed aspect for the current layout mode; other modes leave it. */
     void applyLayoutAspectRatio();
@@ -99,7 +104,7 @@ public:
     Nuvex::TabBarComponent& getTabBar() noexcept { return tabBar; }
     TabManager& getTabManager() noexcept { return tabManager; }
     NuvexLookAndFeel& getMainLookAndFeel() noexcept { return lookAndFeel; }
-    /** The editor's preset look: its text is 24 x uiScale high in the tall and wide layouts. */
+    /** The editor's preset look: its text is 24 x its scale high in the tall and wide layouts. */
     NuvexPresetLookAndFeel& getPresetLookAndFeel() noexcept { return presetLookAndFeel; }
     bool isRefreshTimerRunning() const noexcept { return isTimerRunning(); }
 
@@ -166,6 +171,7 @@ private:
     NuvexPresetLookAndFeel presetLookAndFeel;
     NuvexLookAndFeel lookAndFeel;
     int layoutMode = 1;
+    float uiScale = 1.0f; // pixels per design unit; written only by resized()
     std::shared_ptr<GroupContextMenuComponent> openContextMenu;
     int savedSoloIndex = -1;
     juce::Image squareTallBackground, wideBackground;

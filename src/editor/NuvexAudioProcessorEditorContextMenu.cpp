@@ -25,7 +25,8 @@ void NuvexAudioProcessorEditor::showGroupContextMenuComponent (int group, juce::
     { dismissContextMenu(); };
     gridView.addAndMakeVisible (*menu);
 
-    const auto scale = Nuvex::uiScale;
+    const auto scale = uiScale;
+    menu->setScale (scale);
     const auto corner = Nuvex::ContextMenu::placePanel (position, getWidth(), getHeight(), scale);
     menu->relativeX = getWidth() > 0 ? corner.x / (float) getWidth() : 0.0f;
     menu->relativeY = getHeight() > 0 ? corner.y / (float) getHeight() : 0.0f;
@@ -80,7 +81,7 @@ void NuvexAudioProcessorEditor::layoutOpenContextMenu()
     if (openContextMenu == nullptr)
         return;
 
-    const auto scale = Nuvex::uiScale;
+    const auto scale = uiScale;
     openContextMenu->setScale (scale);
     const auto corner = Nuvex::ContextMenu::placeByFractions ({ openContextMenu->relativeX, openContextMenu->relativeY }, getWidth(), getHeight(), scale);
     const auto size = Nuvex::ContextMenu::panelSize (scale);

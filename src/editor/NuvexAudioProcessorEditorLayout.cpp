@@ -16,8 +16,7 @@ void NuvexAudioProcessorEditor::resized()
     }
 
     const auto scale = EditorLayout::uiScaleFor (w, h, layoutMode);
-    Nuvex::uiScale = scale;
-    Nuvex::layoutScale() = scale;
+    uiScale = scale;
     gridView.viewScale = scale;
     lookAndFeel.scale = scale;
     lookAndFeel.scaledFontSize = 20.0f * scale;
@@ -47,14 +46,14 @@ void NuvexAudioProcessorEditor::layoutShelfAndTabBar()
 
     const auto& bar = placement.tabBar;
     const auto& shelf = placement.shelf;
-    tabBar.setBounds (Nuvex::scaledBounds (bar.getX(), bar.getY(), bar.getWidth(), bar.getHeight()));
+    tabBar.setBounds (Nuvex::scaledBounds (uiScale, bar.getX(), bar.getY(), bar.getWidth(), bar.getHeight()));
     tabBar.setStripLayout (EditorLayout::tabStripWidth, EditorLayout::tabStripOffset, EditorLayout::tabStripHeight);
-    bottomShelf.setBounds (Nuvex::scaledBounds (shelf.getX(), shelf.getY(), shelf.getWidth(), shelf.getHeight()));
+    bottomShelf.setBounds (Nuvex::scaledBounds (uiScale, shelf.getX(), shelf.getY(), shelf.getWidth(), shelf.getHeight()));
 }
 
 void NuvexAudioProcessorEditor::layoutGridViewElements()
 {
-    const auto s = Nuvex::uiScale;
+    const auto s = uiScale;
     const bool hasPanel = gridView.buttonsOnImage.isValid();
     const auto panelWidth = hasPanel ? (float) gridView.buttonsOnImage.getWidth() : 175.0f;
     const auto panelHeight = hasPanel ? (float) gridView.buttonsOnImage.getHeight() : 195.0f;

@@ -64,6 +64,11 @@ juce::Font NuvexLookAndFeel::getInterFont (float height, int styleFlags)
     return juce::Font (juce::Font::getDefaultSansSerifFontName(), height, styleFlags);
 }
 
+float NuvexLookAndFeel::uiScaleFor (const juce::Component& component) const noexcept
+{
+    return Nuvex::uiScaleOf (component, scale);
+}
+
 void NuvexLookAndFeel::setAccentColor (juce::Colour colour)
 {
     accentColour = colour;
@@ -76,7 +81,7 @@ void NuvexLookAndFeel::setAccentColor (juce::Colour colour)
 //==============================================================================
 void NuvexLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int, juce::ComboBox& box)
 {
-    const auto inset = Nuvex::insetBoxFor (width, height);
+    const auto inset = Nuvex::insetBoxFor (uiScaleFor (box), width, height);
     const bool pressed = isButtonDown || box.isPopupActive();
     const auto& state = pressed ? comboPressed : (box.isMouseOverOrDragging (true) ? comboHover : comboNormal);
     fillVertical (g, roundedBox (inset.area(), inset.cornerRadius), state, inset.half, inset.half + inset.innerHeight);
@@ -116,8 +121,19 @@ void NuvexLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& l
 //==============================================================================
 void NuvexLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    const auto inset = Nuvex::insetBoxFor (width, height);
-    fillVertical (g, roundedBox (inset.area(), Nuvex::scaledCornerRadius (6.0f)), juce::Colour (0xff222630), juce::Colour (0xff1f232c), inset.half, inset.half + inset.innerHeight);
+    drawPopupMenuBackgroundAt (g, width, height, scale);
+}
+
+void NuvexLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height, const juce::PopupMenu::Options& options)
+{
+    const auto* target = options.getTargetComponent();
+    drawPopupMenuBackgroundAt (g, width, height, target != nullptr ? uiScaleFor (*target) : scale);
+}
+
+void NuvexLookAndFeel::drawPopupMenuBackgroundAt (juce::Graphics& g, int width, int height, float uiScale) const
+{
+    const auto inset = Nuvex::insetBoxFor (uiScale, width, height);
+    fillVertical (g, roundedBox (inset.area(), Nuvex::scaledCornerRadius (uiScale, 6.0f)), juce::Colour (0xff222630), juce::Colour (0xff1f232c), inset.half, inset.half + inset.innerHeight);
 }
 
 void NuvexLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive, bool isHighlighted, bool, bool, const juce::String& text, const juce::String&, const juce::Drawable*, const juce::Colour*)
@@ -167,7 +183,7 @@ int NuvexLookAndFeel::getPopupMenuBorderSize() { return 0; }
 //==============================================================================
 void NuvexLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down)
 {
-    const auto inset = Nuvex::insetBoxFor (button.getWidth(), button.getHeight());
+    const auto inset = Nuvex::insetBoxFor (uiScaleFor (button), button.getWidth(), button.getHeight());
     const float bodyHeight = juce::jmax (inset.innerHeight - 3.0f * scale, 0.0f);
     const auto body = roundedBox ({ inset.half, inset.half, inset.innerWidth, bodyHeight }, inset.cornerRadius);
     buttonShadow.render (g, body);
@@ -189,14 +205,14 @@ void NuvexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butt
     g.setFont (getTextButtonFont (button, button.getHeight()));
     g.drawText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, true);
 
-    const auto inset = Nuvex::insetBoxFor (button.getWidth(), button.getHeight());
+    const auto inset = Nuvex::insetBoxFor (uiScaleFor (button), button.getWidth(), button.getHeight());
     fillEdgeLine (g, juce::Colour (0x1affffff), { inset.half, inset.half, inset.innerWidth, scale }, inset.cornerRadius);
     fillEdgeLine (g, juce::Colour (0x38000000), { inset.half, inset.half + inset.innerHeight - scale, inset.innerWidth, scale }, inset.cornerRadius);
 }
 
 void NuvexLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
-    const auto inset = Nuvex::insetBoxFor (button.getWidth(), button.getHeight());
+    const auto inset = Nuvex::insetBoxFor (uiScaleFor (button), button.getWidth(), button.getHeight());
     const auto body = roundedBox (inset.area(), inset.cornerRadius);
     const bool on = button.getToggleState();
     const float top = inset.half;

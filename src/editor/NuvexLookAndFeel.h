@@ -8,8 +8,8 @@
 /** The program's look-and-feel: dark combo boxes, menus, buttons, toggles, tooltips, labels and
     bar sliders in one accent colour, with the embedded Inter faces for every text. The editor
     owns one; pages own further instances and subclasses override single methods. Sizes of
-    borders and corners follow uiScale, fonts and text insets this instance's own `scale`.
-    Message thread only. */
+    borders and corners follow the scale of the editor holding what is drawn (`uiScaleFor`),
+    fonts and text insets this instance's own `scale`. Message thread only. */
 class NuvexLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -38,6 +38,11 @@ public:
     static juce::Typeface::Ptr getInterRegularTypeface();
     static juce::Typeface::Ptr getInterSemiBoldTypeface();
 
+    /** The scale borders and corners of this component are drawn at: that of the editor holding
+        it, or this instance's own `scale` (its owner's) when it has none, as in a desktop window
+        of its own (a menu, an alert). */
+    float uiScaleFor (const juce::Component& component) const noexcept;
+
     /** Stores the accent and sets the label and combo-box colours that follow it; callers repaint. */
     void setAccentColor (juce::Colour colour);
 
@@ -59,6 +64,8 @@ public:
 
     // Popup menus
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    /** At the scale of the menu's target component when it has one, else at `scale`. */
+    void drawPopupMenuBackgroundWithOptions (juce::Graphics&, int width, int height, const juce::PopupMenu::Options&) override;
     void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text, const juce::String& shortcutKeyText, const juce::Drawable* icon, const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight) override;
@@ -77,6 +84,7 @@ public:
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
 private:
+    void drawPopupMenuBackgroundAt (juce::Graphics&, int width, int height, float uiScale) const;
     void drawBarTrack (juce::Graphics&, juce::Slider&) const;
     void drawBarEdgeLines (juce::Graphics&, juce::Slider&) const;
     juce::Path valueTextPath (const juce::String& text, juce::Rectangle<float> box) const;

@@ -78,7 +78,7 @@ juce::Slider::SliderLayout NuvexLookAndFeel::getSliderLayout (juce::Slider& slid
 
 void NuvexLookAndFeel::drawBarTrack (juce::Graphics& g, juce::Slider& slider) const
 {
-    const auto inset = Nuvex::insetBoxFor (slider.getWidth(), slider.getHeight());
+    const auto inset = Nuvex::insetBoxFor (uiScaleFor (slider), slider.getWidth(), slider.getHeight());
     const bool hover = slider.isMouseOverOrDragging (true);
     g.setGradientFill (juce::ColourGradient (juce::Colour (hover ? 0xff1e2128 : 0xff1a1d24), 0.0f, inset.half, juce::Colour (hover ? 0xff1b1e26 : 0xff171a20), 0.0f, inset.half + inset.innerHeight, false));
     g.fillPath (trackPath (inset));
@@ -86,7 +86,7 @@ void NuvexLookAndFeel::drawBarTrack (juce::Graphics& g, juce::Slider& slider) co
 
 void NuvexLookAndFeel::drawBarEdgeLines (juce::Graphics& g, juce::Slider& slider) const
 {
-    const auto inset = Nuvex::insetBoxFor (slider.getWidth(), slider.getHeight());
+    const auto inset = Nuvex::insetBoxFor (uiScaleFor (slider), slider.getWidth(), slider.getHeight());
     g.setColour (juce::Colour (0x30000000));
     g.fillRoundedRectangle (inset.half, inset.half, inset.innerWidth, scale, inset.cornerRadius);
     g.setColour (juce::Colour (0x15ffffff));
@@ -104,7 +104,7 @@ juce::Path NuvexLookAndFeel::valueTextPath (const juce::String& text, juce::Rect
 
 void NuvexLookAndFeel::drawLinearBarSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, juce::Slider& slider)
 {
-    const auto inset = Nuvex::insetBoxFor (slider.getWidth(), slider.getHeight());
+    const auto inset = Nuvex::insetBoxFor (uiScaleFor (slider), slider.getWidth(), slider.getHeight());
     const float h = inset.half;
     const float innerW = inset.innerWidth;
     const float innerH = inset.innerHeight;
@@ -183,7 +183,7 @@ void NuvexLookAndFeel::drawLinearBarSlider (juce::Graphics& g, int x, int y, int
 
 void NuvexLookAndFeel::drawTwoValueBarSlider (juce::Graphics& g, int x, int y, int width, int height, float minSliderPos, float maxSliderPos, juce::Slider& slider)
 {
-    const auto inset = Nuvex::insetBoxFor (slider.getWidth(), slider.getHeight());
+    const auto inset = Nuvex::insetBoxFor (uiScaleFor (slider), slider.getWidth(), slider.getHeight());
     drawBarTrack (g, slider);
 
     const auto H = (float) slider.getHeight();

@@ -16,9 +16,9 @@ NuvexPresetLookAndFeel::~NuvexPresetLookAndFeel()
             window->setLookAndFeel (nullptr);
 }
 
-int NuvexPresetLookAndFeel::lineThickness (float designUnits)
+int NuvexPresetLookAndFeel::lineThickness (float uiScale, float designUnits)
 {
-    return juce::jlimit (1, 8, juce::roundToInt (designUnits * Nuvex::uiScale));
+    return juce::jlimit (1, 8, juce::roundToInt (designUnits * uiScale));
 }
 
 juce::Rectangle<float> NuvexPresetLookAndFeel::insetRectangle (int width, int height, int thickness)
@@ -34,11 +34,11 @@ void NuvexPresetLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int wi
     if (colour.isTransparent())
         return;
 
-    const auto area = insetRectangle (width, height, lineThickness (3.0f));
+    const float line = uiScaleFor (textEditor);
+    const auto area = insetRectangle (width, height, lineThickness (line, 3.0f));
     g.setColour (colour);
     g.fillRoundedRectangle (area, textEditorCorner);
 
-    const float line = Nuvex::uiScale;
     g.setColour (juce::Colour (0x30000000));
     g.fillRoundedRectangle (area.withHeight (line), textEditorCorner);
     g.setColour (juce::Colour (0x15ffffff));
@@ -51,7 +51,7 @@ void NuvexPresetLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width
     if (colour.isTransparent())
         return;
 
-    const auto thickness = lineThickness (1.5f);
+    const auto thickness = lineThickness (uiScaleFor (textEditor), 1.5f);
     g.setColour (colour);
     g.drawRoundedRectangle (insetRectangle (width, height, thickness), textEditorCorner, (float) thickness);
 }
@@ -85,7 +85,7 @@ void NuvexPresetLookAndFeel::styleWindow (juce::Component& window)
 
 void NuvexPresetLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
 {
-    const auto thickness = lineThickness (3.0f);
+    const auto thickness = lineThickness (uiScaleFor (alert), 3.0f);
     const auto area = insetRectangle (alert.getWidth(), alert.getHeight(), thickness);
 
     g.setColour (juce::Colour (0xff2d3035));
@@ -112,7 +112,7 @@ juce::Font NuvexPresetLookAndFeel::getAlertWindowFont() { return getInterFont (s
 //==============================================================================
 void NuvexPresetLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
 {
-    const auto thickness = lineThickness (1.5f);
+    const auto thickness = lineThickness (uiScaleFor (box), 1.5f);
     const auto area = insetRectangle (width, height, thickness);
 
     const auto background = box.findColour (juce::ComboBox::backgroundColourId);

@@ -15,7 +15,7 @@ public:
     ~NuvexPresetLookAndFeel() override;
 
     /** Line thickness of k design units: round(k x uiScale) kept in 1..8 pixels. */
-    static int lineThickness (float designUnits);
+    static int lineThickness (float uiScale, float designUnits);
 
     /** The rectangle a line of the given thickness is drawn on so that it stays inside w x h. */
     static juce::Rectangle<float> insetRectangle (int width, int height, int thickness);

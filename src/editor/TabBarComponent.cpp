@@ -65,8 +65,8 @@ void TabBarComponent::resized()
         tabBar->setBounds (getLocalBounds());
         return;
     }
-    if (uiScale > 0.0f)
-        tabBar->setBounds (scaledBounds (0.0f, 0.0f, (float) getWidth() / uiScale, tabBarHeight));
+    if (const auto scale = uiScaleOf (*this); scale > 0.0f)
+        tabBar->setBounds (scaledBounds (scale, 0.0f, 0.0f, (float) getWidth() / scale, tabBarHeight));
 }
 
 void TabBarComponent::tabChanged (int, int)

@@ -181,7 +181,7 @@ void ModulationGraphComponent::paint (juce::Graphics& g)
     }
 
     const auto m = matrix.isTransportPlaying() ? 1.0f : 0.8f;
-    const auto u = Nuvex::uiScale;
+    const auto u = Nuvex::uiScaleOf (*this);
 
     g.setColour (accentColour.withAlpha (0.15f * m));
     g.strokePath (path, juce::PathStrokeType (std::max (6.0f * u, 2.0f), juce::PathStrokeType::curved, juce::PathStrokeType::butt));

@@ -134,6 +134,7 @@ void ModulatorListComponent::rebuildItemLayout (int width)
     }
 
     const auto designWidth = (float) width / scale;
+    const auto uiScale = Nuvex::uiScaleOf (*this);
     auto y = topMargin;
     std::map<int, int> nextIndexOfType;
 
@@ -148,14 +149,14 @@ void ModulatorListComponent::rebuildItemLayout (int width)
         item.id = id;
         item.type = source->getType();
         item.indexWithinType = nextIndexOfType[item.type]++;
-        item.rowBounds = Nuvex::scaledBounds (0.0f, y, designWidth, rowHeight);
-        item.deleteBounds = Nuvex::scaledBounds (designWidth - 30.0f, y + 9.0f, 20.0f, 20.0f);
-        item.enableBounds = Nuvex::scaledBounds (designWidth - 46.0f, y + 13.0f, 12.0f, 12.0f);
+        item.rowBounds = Nuvex::scaledBounds (uiScale, 0.0f, y, designWidth, rowHeight);
+        item.deleteBounds = Nuvex::scaledBounds (uiScale, designWidth - 30.0f, y + 9.0f, 20.0f, 20.0f);
+        item.enableBounds = Nuvex::scaledBounds (uiScale, designWidth - 46.0f, y + 13.0f, 12.0f, 12.0f);
         items.push_back (item);
         y += rowHeight;
     }
 
-    addButtonBounds = Nuvex::scaledBounds (5.0f, y, designWidth - 10.0f, rowHeight);
+    addButtonBounds = Nuvex::scaledBounds (uiScale, 5.0f, y, designWidth - 10.0f, rowHeight);
 
     const auto newHeight = addButtonBounds.getBottom() + (int) (10.0f * scale);
     if (newHeight != getHeight())

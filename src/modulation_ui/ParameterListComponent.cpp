@@ -305,12 +305,13 @@ void ParameterListComponent::layoutRow (int rowIndex, float x, float y, float wi
     if (label == nullptr)
         return;
 
-    placeByTranslation (*label, Nuvex::scaledBounds (x, y, width, labelHeight));
+    const auto uiScale = Nuvex::uiScaleOf (*this);
+    placeByTranslation (*label, Nuvex::scaledBounds (uiScale, x, y, width, labelHeight));
     label->setFont (font);
     label->setColour (juce::Label::textColourId, juce::Colours::white);
     label->setJustificationType (juce::Justification::centred);
 
     if (auto* control = getRowControl (rowIndex))
-        placeByTranslation (*control, Nuvex::scaledBounds (x, y + labelHeight + ParameterPanelLayout::labelToControlGap, width, controlHeight));
+        placeByTranslation (*control, Nuvex::scaledBounds (uiScale, x, y + labelHeight + ParameterPanelLayout::labelToControlGap, width, controlHeight));
 }
 } // namespace ModulationUI

@@ -293,21 +293,22 @@ void TargetListComponent::resized()
 
     const auto font = NuvexLookAndFeel::getInterFont (18.0f * scale, juce::Font::bold);
     const auto W = (float) getWidth() / scale;
+    const auto uiScale = Nuvex::uiScaleOf (*this);
     auto y = 5.0f;
 
     for (int i = 0; i < rows.size(); ++i)
     {
         auto& row = *rows.getUnchecked (i);
-        row.rowBounds = Nuvex::scaledBounds (10.0f, y, W - 20.0f, 71.0f);
-        row.removeBounds = Nuvex::scaledBounds (W - 30.0f, y + 7.0f, 20.0f, 20.0f);
-        Nuvex::setBoundsAsTranslation (row.nameLabel, Nuvex::scaledBounds (10.0f, y + 5.0f, W - 44.0f, 24.0f).toFloat());
-        Nuvex::setBoundsAsTranslation (row.depthSlider, Nuvex::scaledBounds (10.0f, y + 29.0f, W - 20.0f, 30.0f).toFloat());
+        row.rowBounds = Nuvex::scaledBounds (uiScale, 10.0f, y, W - 20.0f, 71.0f);
+        row.removeBounds = Nuvex::scaledBounds (uiScale, W - 30.0f, y + 7.0f, 20.0f, 20.0f);
+        Nuvex::setBoundsAsTranslation (row.nameLabel, Nuvex::scaledBounds (uiScale, 10.0f, y + 5.0f, W - 44.0f, 24.0f).toFloat());
+        Nuvex::setBoundsAsTranslation (row.depthSlider, Nuvex::scaledBounds (uiScale, 10.0f, y + 29.0f, W - 20.0f, 30.0f).toFloat());
         if (row.nameLabel.getFont() != font)
             row.nameLabel.setFont (font);
         y += (i == rows.size() - 1) ? lastRowStep : rowStep;
     }
 
-    addButtonBounds = selectedModulatorId >= 0 ? Nuvex::scaledBounds (10.0f, y, W - 20.0f, 38.0f) : juce::Rectangle<int>();
+    addButtonBounds = selectedModulatorId >= 0 ? Nuvex::scaledBounds (uiScale, 10.0f, y, W - 20.0f, 38.0f) : juce::Rectangle<int>();
 }
 
 void TargetListComponent::paint (juce::Graphics& g)

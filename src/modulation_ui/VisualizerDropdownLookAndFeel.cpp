@@ -6,9 +6,9 @@ namespace ModulationUI
 {
 void VisualizerDropdownLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int, juce::ComboBox& box)
 {
-    const auto u = Nuvex::uiScale;
+    const auto u = uiScaleFor (box);
     const auto s = scale;
-    const auto border = (float) Nuvex::borderThickness();
+    const auto border = (float) Nuvex::borderThickness (u);
     const auto e = border / 2.0f;
     const juce::Rectangle<float> body (e, e, juce::jmax (0.0f, (float) width - 2.0f * e), juce::jmax (0.0f, (float) height - 2.0f * e));
     const auto corner = juce::jmax (4.0f * u, 1.0f);

@@ -68,7 +68,7 @@ AboutDialogComponent::~AboutDialogComponent() = default;
 
 void AboutDialogComponent::resized()
 {
-    metrics = computeAboutMetrics (getWidth(), getHeight(), uiScale);
+    metrics = computeAboutMetrics (getWidth(), getHeight(), uiScaleOf (*this));
     for (auto* link : { &webLink, &mailLink })
         link->setFont (textFont (metrics.linkSize), false, juce::Justification::centred);
     webLink.setBounds (metrics.webLink);

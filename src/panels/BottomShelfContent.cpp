@@ -4,9 +4,9 @@
 
 namespace Nuvex
 {
-void setScaledBounds (juce::Component& component, float x, float y, float w, float h)
+void setScaledBounds (float uiScale, juce::Component& component, float x, float y, float w, float h)
 {
-    const auto area = scaledBounds (x, y, w, h);
+    const auto area = scaledBounds (uiScale, x, y, w, h);
     component.setBounds (area.withZeroOrigin());
     component.setTransform (juce::AffineTransform::translation ((float) area.getX(), (float) area.getY()));
 }

@@ -4,10 +4,10 @@
 
 namespace Nuvex
 {
-/** Places a component from a rectangle in design units: each edge is rounded on its own, the
-    bounds start at the parent's origin and a translation carries the position. A hit test in the
-    parent uses `getBoundsInParent`, which counts the translation. */
-void setScaledBounds (juce::Component& component, float x, float y, float w, float h);
+/** Places a component from a rectangle in design units at the scale: each edge is rounded on
+    its own, the bounds start at the parent's origin and a translation carries the position. A
+    hit test in the parent uses `getBoundsInParent`, which counts the translation. */
+void setScaledBounds (float uiScale, juce::Component& component, float x, float y, float w, float h);
 
 /** Base of the pages the bottom shelf shows one at a time. Holds the editor's services (null
     outside an editor); pages that need more of the editor take it in their own constructors.

@@ -69,7 +69,7 @@ void FilterVisualizer::paint (juce::Graphics& g)
     if (width < 2.0f || height < 2.0f)
         return;
 
-    const float scale = uiScale;
+    const float scale = uiScaleOf (*this);
     CurveViewDrawing::drawBackground (g, width, height, scale);
 
     const float plotHeight = height - 2.0f * scale;

@@ -282,8 +282,8 @@ void GlobalContent::resized()
     for (auto* label : allLabels())
         label->setFont (font); // repaints only when the font differs
 
-    const auto place = [] (juce::Component& component, juce::Rectangle<float> area)
-    { setScaledBounds (component, area.getX(), area.getY(), area.getWidth(), area.getHeight()); };
+    const auto place = [u = uiScaleOf (*this)] (juce::Component& component, juce::Rectangle<float> area)
+    { setScaledBounds (u, component, area.getX(), area.getY(), area.getWidth(), area.getHeight()); };
     const auto cell = [&] (juce::Label* label, juce::Component& control, int row, int column)
     {
         if (label != nullptr)
@@ -323,7 +323,7 @@ void GlobalContent::resized()
 
 void GlobalContent::paint (juce::Graphics& g)
 {
-    const float u = uiScale;
+    const float u = uiScaleOf (*this);
     const float h = (float) getHeight();
     if (! (u > 0.0f) || h / u - GlobalLayout::panelBottomMargin <= 0.0f)
         return;

@@ -184,12 +184,12 @@ int GlobalEQVisualizer::findHandleAt (juce::Point<float> point) const
 juce::Rectangle<float> GlobalEQVisualizer::getPrePostToggleBounds (int band) const
 {
     const auto b = juce::jlimit (0, 2, band);
-    return GlobalEq::prePostBarBounds (getHandlePosition (b), barBelow[(size_t) b], (float) getWidth(), (float) getHeight(), uiScale);
+    return GlobalEq::prePostBarBounds (getHandlePosition (b), barBelow[(size_t) b], (float) getWidth(), (float) getHeight(), uiScaleOf (*this));
 }
 
 int GlobalEQVisualizer::findPrePostToggleAt (juce::Point<float> point) const
 {
-    return GlobalEq::findPrePostThumb ({ getPrePostToggleBounds (0), getPrePostToggleBounds (1), getPrePostToggleBounds (2) }, prePost, point, uiScale);
+    return GlobalEq::findPrePostThumb ({ getPrePostToggleBounds (0), getPrePostToggleBounds (1), getPrePostToggleBounds (2) }, prePost, point, uiScaleOf (*this));
 }
 
 void GlobalEQVisualizer::computeResponse()
@@ -454,7 +454,7 @@ void GlobalEQVisualizer::paint (juce::Graphics& g)
     if (w < 10.0f || h < 10.0f)
         return;
 
-    const float u = uiScale;
+    const float u = uiScaleOf (*this);
     drawGrid (g, w, h, u);
 
     if (responseDirty)

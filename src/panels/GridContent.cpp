@@ -212,7 +212,7 @@ void GridContent::showGroupTabMenu (int group)
     if (! juce::isPositiveAndBelow (group, groupCount) || editor == nullptr)
         return;
 
-    auto point = GridPage::groupTabMenuAnchor (group, tabBar->getBounds(), tabBar->tabs.size(), uiScale);
+    auto point = GridPage::groupTabMenuAnchor (group, tabBar->getBounds(), tabBar->tabs.size(), uiScaleOf (*this));
     if (auto* editorComponent = editor->getEditorComponent())
         point = editorComponent->getLocalPoint (this, point);
 
@@ -283,7 +283,7 @@ void GridContent::colorsChanged()
 
 void GridContent::paint (juce::Graphics& g)
 {
-    const float u = uiScale;
+    const float u = uiScaleOf (*this);
     const auto height = (float) getHeight();
     if (u > 0.0f && height / u - 57.0f > 0.0f)
     {
@@ -317,7 +317,7 @@ void GridContent::paint (juce::Graphics& g)
 
 void GridContent::resized()
 {
-    const float u = uiScale;
+    const float u = uiScaleOf (*this);
     const float s = (float) getWidth() / 800.0f;
     if (! (u > 0.0f) || ! (s > 0.0f))
         return;
@@ -330,7 +330,7 @@ void GridContent::resized()
 
     tabBar->designWidth = 710.0f;
     tabBar->xOffset = 0.0f;
-    tabBar->setBounds (scaledBounds (45.0f, 0.0f, 710.0f, 45.0f));
+    tabBar->setBounds (scaledBounds (u, 45.0f, 0.0f, 710.0f, 45.0f));
     tabBar->resized();
 
     const int left = roundedEdge (45.0f * u);

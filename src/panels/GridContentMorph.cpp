@@ -16,9 +16,9 @@ namespace
     constexpr float readoutThreshold = 0.001f;
     constexpr float cursorThreshold = 0.001f;
 
-    void placeInDesignUnits (juce::Component& component, juce::Rectangle<float> area)
+    void placeInDesignUnits (float uiScale, juce::Component& component, juce::Rectangle<float> area)
     {
-        component.setBounds (scaledBounds (area.getX(), area.getY(), area.getWidth(), area.getHeight()));
+        component.setBounds (scaledBounds (uiScale, area.getX(), area.getY(), area.getWidth(), area.getHeight()));
     }
 
     void setUpCaption (juce::Label& label, const juce::String& text, juce::Colour colour)
@@ -149,33 +149,34 @@ void GridContent::layOutMorphPage()
 
     const auto layout = GridPage::layoutMorphPage ((float) getHeight() / s - 57.0f);
     separatorRowY = layout.separatorRowY;
+    const auto uiScale = uiScaleOf (*this);
 
     const auto bold20 = NuvexLookAndFeel::getInterFont (20.0f * s, juce::Font::bold);
     for (size_t k = 0; k < sectionLabels.size(); ++k)
     {
-        placeInDesignUnits (sectionLabels[k], layout.sectionLabels[k]);
+        placeInDesignUnits (uiScale, sectionLabels[k], layout.sectionLabels[k]);
         sectionLabels[k].setFont (bold20);
     }
     for (size_t g = 0; g < (size_t) groupCount; ++g)
     {
-        placeInDesignUnits (enableToggles[g], layout.toggles[g]);
-        placeInDesignUnits (groupLabels[g], layout.groupLabels[g]);
+        placeInDesignUnits (uiScale, enableToggles[g], layout.toggles[g]);
+        placeInDesignUnits (uiScale, groupLabels[g], layout.groupLabels[g]);
         groupLabels[g].setFont (bold20);
         groupLabels[g].setJustificationType (juce::Justification::centredLeft);
-        placeInDesignUnits (falloffSliders[g], layout.falloffSliders[g]);
+        placeInDesignUnits (uiScale, falloffSliders[g], layout.falloffSliders[g]);
     }
     const auto bold18 = NuvexLookAndFeel::getInterFont (18.0f * s, juce::Font::bold);
     for (size_t i = 0; i < (size_t) numReadouts; ++i)
     {
-        placeInDesignUnits (readoutLabels[i], layout.readoutCaptions[i]);
+        placeInDesignUnits (uiScale, readoutLabels[i], layout.readoutCaptions[i]);
         readoutLabels[i].setFont (bold18);
-        placeInDesignUnits (readoutSliders[i], layout.readoutSliders[i]);
+        placeInDesignUnits (uiScale, readoutSliders[i], layout.readoutSliders[i]);
     }
-    placeInDesignUnits (presetsLabel, layout.presetsLabel);
+    placeInDesignUnits (uiScale, presetsLabel, layout.presetsLabel);
     presetsLabel.setFont (bold20);
-    placeInDesignUnits (presetCombo, layout.presetCombo);
-    placeInDesignUnits (previousPresetButton, layout.previousButton);
-    placeInDesignUnits (nextPresetButton, layout.nextButton);
+    placeInDesignUnits (uiScale, presetCombo, layout.presetCombo);
+    placeInDesignUnits (uiScale, previousPresetButton, layout.previousButton);
+    placeInDesignUnits (uiScale, nextPresetButton, layout.nextButton);
 }
 
 void GridContent::paintMorphSeparators (juce::Graphics& g)
@@ -183,7 +184,7 @@ void GridContent::paintMorphSeparators (juce::Graphics& g)
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
     const float s = width / 800.0f;
-    const float u = uiScale;
+    const float u = uiScaleOf (*this);
 
     for (auto rowY : separatorRowY)
     {

@@ -298,7 +298,7 @@ juce::Array<ModulatedSlider*> GroupPanel::sliders()
 
 void GroupPanel::resized()
 {
-    const float u = uiScale;
+    const float u = uiScaleOf (*this);
     if (! (u > 0.0f))
         return;
 
@@ -324,30 +324,30 @@ void GroupPanel::resized()
 
     const auto l = computeGroupPanelLayout ((float) getWidth() / u, (float) getHeight() / u);
 
-    setScaledBounds (unitXSection, 0, 0, sectionWidth, l.hA);
-    setScaledBounds (unitYSection, 0, l.unitYTop, sectionWidth, l.unitYHeight);
-    setScaledBounds (filtersSection, 0, l.filtersTop, sectionWidth, l.filtersHeight);
-    setScaledBounds (globalSection, 0, l.globalTop, sectionWidth, l.globalHeight);
+    setScaledBounds (u, unitXSection, 0, 0, sectionWidth, l.hA);
+    setScaledBounds (u, unitYSection, 0, l.unitYTop, sectionWidth, l.unitYHeight);
+    setScaledBounds (u, filtersSection, 0, l.filtersTop, sectionWidth, l.filtersHeight);
+    setScaledBounds (u, globalSection, 0, l.globalTop, sectionWidth, l.globalHeight);
 
-    const auto placeRow = [] (juce::Label& label, juce::Component& control, float y, float x, float labelLeft, float width)
+    const auto placeRow = [u] (juce::Label& label, juce::Component& control, float y, float x, float labelLeft, float width)
     {
-        setScaledBounds (label, labelLeft, y, labelWidth, rowHeight);
-        setScaledBounds (control, x, y, width, rowHeight);
+        setScaledBounds (u, label, labelLeft, y, labelWidth, rowHeight);
+        setScaledBounds (u, control, x, y, width, rowHeight);
     };
 
     placeRow (unitX.label, unitX.combo, l.unitXRows[0], controlX, labelX, l.controlWidth);
     placeRow (unitX.driveLabel, unitX.drive, l.unitXRows[1], controlX, labelX, l.controlWidth);
-    setScaledBounds (unitX.view, l.viewX, 3.0f, viewWidth, l.hA - 2.0f);
+    setScaledBounds (u, unitX.view, l.viewX, 3.0f, viewWidth, l.hA - 2.0f);
 
     placeRow (unitY.label, unitY.combo, l.unitYRows[0], controlX, labelX, l.controlWidth);
     placeRow (unitY.driveLabel, unitY.drive, l.unitYRows[1], controlX, labelX, l.controlWidth);
-    setScaledBounds (unitY.view, l.viewX, l.unitYTop + 3.0f, viewWidth, l.unitYHeight - 6.0f);
+    setScaledBounds (u, unitY.view, l.viewX, l.unitYTop + 3.0f, viewWidth, l.unitYHeight - 6.0f);
 
     placeRow (filterLabel, filterCombo, l.filterRows[0], controlX, labelX, l.controlWidth);
     placeRow (resLabel, res, l.filterRows[1], controlX, labelX, l.controlWidth);
     placeRow (freqLabel, freq, l.filterRows[2], controlX, labelX, l.controlWidth);
     placeRow (stageLabel, stage, l.filterRows[3], controlX, labelX, l.controlWidth);
-    setScaledBounds (filterView, l.viewX, l.filtersTop + 3.0f, viewWidth, l.filtersHeight - 6.0f);
+    setScaledBounds (u, filterView, l.viewX, l.filtersTop + 3.0f, viewWidth, l.filtersHeight - 6.0f);
 
     const float c = l.globalColumnWidth;
     placeRow (biasLabel, bias, l.globalRows[0], globalControlX, labelX, c - labelWidth);
@@ -360,7 +360,7 @@ void GroupPanel::resized()
 
 void GroupPanel::paint (juce::Graphics& g)
 {
-    const float s = uiScale;
+    const float s = uiScaleOf (*this);
     const int x0 = (int) std::floor (140.0f * s);
     if (getHeight() > 0)
     {

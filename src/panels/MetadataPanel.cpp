@@ -359,51 +359,55 @@ void SimplePresetTabs::MetadataPanel::resized()
 
 void SimplePresetTabs::MetadataPanel::layOutEditMode (float widthUnits, float heightUnits)
 {
+    const auto uiScale = Nuvex::uiScaleOf (*this);
     metadataTop = 16.0f;
     dividerY = 0.0f;
     const float w = widthUnits - 48.0f;
     const float b = (w - 8.0f) * 0.5f;
 
-    editNameLabel->setBounds (Nuvex::scaledBounds (24.0f, 24.0f, w, 20.0f));
-    nameEditor->setBounds (Nuvex::scaledBounds (24.0f, 46.0f, w, 33.0f));
-    editAuthorLabel->setBounds (Nuvex::scaledBounds (24.0f, 87.0f, w, 20.0f));
-    authorEditor->setBounds (Nuvex::scaledBounds (24.0f, 109.0f, w, 33.0f));
-    editCategoryLabel->setBounds (Nuvex::scaledBounds (24.0f, 150.0f, w, 20.0f));
-    categoryBox->setBounds (Nuvex::scaledBounds (24.0f, 172.0f, w, 33.0f));
-    editDescriptionLabel->setBounds (Nuvex::scaledBounds (24.0f, 213.0f, w, 20.0f));
-    descriptionEditor->setBounds (Nuvex::scaledBounds (24.0f, 235.0f, w, heightUnits - 323.0f));
-    saveButton->setBounds (Nuvex::scaledBounds (24.0f, heightUnits - 76.0f, b, 40.0f));
-    cancelButton->setBounds (Nuvex::scaledBounds (32.0f + b, heightUnits - 76.0f, b, 40.0f));
+    editNameLabel->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, 24.0f, w, 20.0f));
+    nameEditor->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, 46.0f, w, 33.0f));
+    editAuthorLabel->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, 87.0f, w, 20.0f));
+    authorEditor->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, 109.0f, w, 33.0f));
+    editCategoryLabel->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, 150.0f, w, 20.0f));
+    categoryBox->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, 172.0f, w, 33.0f));
+    editDescriptionLabel->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, 213.0f, w, 20.0f));
+    descriptionEditor->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, 235.0f, w, heightUnits - 323.0f));
+    saveButton->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, heightUnits - 76.0f, b, 40.0f));
+    cancelButton->setBounds (Nuvex::scaledBounds (uiScale, 32.0f + b, heightUnits - 76.0f, b, 40.0f));
 }
 
 float SimplePresetTabs::MetadataPanel::fitFieldHeight (juce::TextEditor& field, float x, float y, float widthUnits, float minimumUnits)
 {
-    const auto area = Nuvex::scaledBounds (x, y, widthUnits, minimumUnits);
+    const auto uiScale = Nuvex::uiScaleOf (*this);
+    const auto area = Nuvex::scaledBounds (uiScale, x, y, widthUnits, minimumUnits);
     field.setBounds (field.getX(), field.getY(), area.getWidth(), 1);
     return juce::jmax (minimumUnits, (float) field.getTextHeight() / scale);
 }
 
 void SimplePresetTabs::MetadataPanel::layOutViewMode (float widthUnits, float heightUnits)
 {
+    const auto uiScale = Nuvex::uiScaleOf (*this);
     constexpr float minimumFieldHeight = 35.0f;
     const float wv = widthUnits - 32.0f;
 
     const float nameHeight = fitFieldHeight (*nameField, 16.0f, 16.0f, wv, minimumFieldHeight);
-    nameField->setBounds (Nuvex::scaledBounds (16.0f, 16.0f, wv, nameHeight));
+    nameField->setBounds (Nuvex::scaledBounds (uiScale, 16.0f, 16.0f, wv, nameHeight));
 
     const float authorY = 16.0f + nameHeight + 2.0f;
     const float authorHeight = fitFieldHeight (*authorField, 16.0f, authorY, wv, minimumFieldHeight);
-    authorField->setBounds (Nuvex::scaledBounds (16.0f, authorY, wv, authorHeight));
+    authorField->setBounds (Nuvex::scaledBounds (uiScale, 16.0f, authorY, wv, authorHeight));
 
     metadataTop = authorY + authorHeight + 7.8f;
-    dateValueLabel->setBounds (Nuvex::scaledBounds (24.0f, metadataTop + 8.0f, widthUnits - 48.0f, 25.0f));
-    categoryValueLabel->setBounds (Nuvex::scaledBounds (24.0f, metadataTop + 38.2f, widthUnits - 48.0f, 25.0f));
+    dateValueLabel->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, metadataTop + 8.0f, widthUnits - 48.0f, 25.0f));
+    categoryValueLabel->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, metadataTop + 38.2f, widthUnits - 48.0f, 25.0f));
     dividerY = metadataTop + 67.1f;
-    descriptionField->setBounds (Nuvex::scaledBounds (24.0f, metadataTop + 71.0f, widthUnits - 48.0f, juce::jmax (0.0f, heightUnits - metadataTop - 99.0f)));
+    descriptionField->setBounds (Nuvex::scaledBounds (uiScale, 24.0f, metadataTop + 71.0f, widthUnits - 48.0f, juce::jmax (0.0f, heightUnits - metadataTop - 99.0f)));
 }
 
 void SimplePresetTabs::MetadataPanel::paint (juce::Graphics& g)
 {
+    const auto uiScale = Nuvex::uiScaleOf (*this);
     if (getWidth() <= 0 || getHeight() <= 0 || scale <= 0.0f || metadataTop <= 0.0f)
         return;
 
@@ -413,7 +417,7 @@ void SimplePresetTabs::MetadataPanel::paint (juce::Graphics& g)
     if (cardHeight <= 0.0f)
         return;
 
-    const auto card = Nuvex::scaledBounds (16.0f, metadataTop, widthUnits - 32.0f, cardHeight).toFloat();
+    const auto card = Nuvex::scaledBounds (uiScale, 16.0f, metadataTop, widthUnits - 32.0f, cardHeight).toFloat();
     const float radius = 4.0f * scale;
     g.setColour (juce::Colour (0xff1a1d22));
     g.fillRoundedRectangle (card, radius);
@@ -424,7 +428,7 @@ void SimplePresetTabs::MetadataPanel::paint (juce::Graphics& g)
 
     if (! isEditing && dividerY > 0.0f)
     {
-        const float y = std::floor (dividerY * Nuvex::uiScale) + 0.5f;
+        const float y = std::floor (dividerY * uiScale) + 0.5f;
         const juce::Rectangle<float> line (24.0f * scale, y, (widthUnits - 48.0f) * scale, 1.0f);
         g.setColour (juce::Colour (0x82000000));
         g.fillRect (line);

@@ -29,9 +29,9 @@ namespace
         }
     }
 
-    void placeScaled (juce::Component& component, juce::Rectangle<float> area)
+    void placeScaled (float uiScale, juce::Component& component, juce::Rectangle<float> area)
     {
-        setScaledBounds (component, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        setScaledBounds (uiScale, component, area.getX(), area.getY(), area.getWidth(), area.getHeight());
     }
 
     /** A divider: a dark line with a light one beside it (right of it, or below it). */
@@ -261,11 +261,12 @@ void ModulationContent::resized()
     const auto areas = modulationPageAreas (modulationPanelDesignHeight ((float) getHeight(), s));
 
     lookAndFeel->scale = s;
+    const auto u = uiScaleOf (*this);
 
-    placeScaled (modulatorViewport, areas.modulatorViewport);
+    placeScaled (u, modulatorViewport, areas.modulatorViewport);
     placeInViewport (modulatorList, modulatorViewport, s);
 
-    placeScaled (targetViewport, areas.targetViewport);
+    placeScaled (u, targetViewport, areas.targetViewport);
     placeInViewport (targetList, targetViewport, s);
 
     // The graph and the panel lay out from their scale, so it is stored before their bounds; if
@@ -275,7 +276,7 @@ void ModulationContent::resized()
         const auto before = graph.getBounds();
         graph.scale = s;
         graph.dropdownLookAndFeel->scale = s;
-        placeScaled (graph, areas.graph);
+        placeScaled (u, graph, areas.graph);
         if (scaleMoved && graph.getBounds() == before)
             graph.resized();
     }
@@ -283,7 +284,7 @@ void ModulationContent::resized()
         const auto scaleMoved = parameterList.scale != s;
         const auto before = parameterList.getBounds();
         parameterList.scale = s;
-        placeScaled (parameterList, areas.parameterPanel);
+        placeScaled (u, parameterList, areas.parameterPanel);
         if (scaleMoved && parameterList.getBounds() == before)
             parameterList.resized();
     }
@@ -291,7 +292,7 @@ void ModulationContent::resized()
 
 void ModulationContent::paint (juce::Graphics& g)
 {
-    const auto s = uiScale;
+    const auto s = uiScaleOf (*this);
     const auto H = modulationPanelDesignHeight ((float) getHeight(), s);
     if (H <= 0.0f)
         return;

@@ -17,7 +17,7 @@ void NuvexGridLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButt
     }
 
     constexpr float corner = 4.0f;
-    const auto t = (float) Nuvex::borderThickness();
+    const auto t = (float) Nuvex::borderThickness (uiScaleFor (button));
     const juce::Rectangle<float> box (t / 2.0f, t / 2.0f, juce::jmax ((float) button.getWidth() - t, 0.0f), juce::jmax ((float) button.getHeight() - t, 0.0f));
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1a1d24), 0.0f, box.getY(), juce::Colour (0xff171a20), 0.0f, box.getBottom(), false));

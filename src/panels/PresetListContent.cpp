@@ -391,28 +391,30 @@ juce::String SimplePresetTabs::PresetListContent::getEmptyListMessage() const
 
 void SimplePresetTabs::PresetListContent::resized()
 {
+    const auto uiScale = Nuvex::uiScaleOf (*this);
     if (getWidth() <= 0 || getHeight() <= 0 || scale <= 0.0f)
         return;
 
     const float w = (float) getWidth() / scale - 24.0f;
     const float h = (float) getHeight() / scale - 24.0f;
-    saveButton->setBounds (Nuvex::scaledBounds (12.0f, 12.0f, 70.0f, 40.0f));
+    saveButton->setBounds (Nuvex::scaledBounds (uiScale, 12.0f, 12.0f, 70.0f, 40.0f));
     saveButton->setVisible (true);
-    updateButton->setBounds (Nuvex::scaledBounds (90.0f, 12.0f, 91.0f, 40.0f));
+    updateButton->setBounds (Nuvex::scaledBounds (uiScale, 90.0f, 12.0f, 91.0f, 40.0f));
     updateButton->setVisible (true);
     updateButtonStates();
-    searchBox->setBounds (Nuvex::scaledBounds (189.0f, 12.0f, w - 177.0f, 40.0f));
-    presetListBox.setBounds (Nuvex::scaledBounds (12.0f, 80.0f, w, h - 84.0f));
+    searchBox->setBounds (Nuvex::scaledBounds (uiScale, 189.0f, 12.0f, w - 177.0f, 40.0f));
+    presetListBox.setBounds (Nuvex::scaledBounds (uiScale, 12.0f, 80.0f, w, h - 84.0f));
 }
 
 void SimplePresetTabs::PresetListContent::paint (juce::Graphics& g)
 {
+    const auto uiScale = Nuvex::uiScaleOf (*this);
     if (getWidth() <= 0 || getHeight() <= 0 || scale <= 0.0f)
         return;
 
     const float w = (float) getWidth() / scale - 24.0f;
     const float h = (float) getHeight() / scale - 24.0f;
-    const auto card = Nuvex::scaledBounds (12.0f, 72.0f, w, h - 68.0f).toFloat();
+    const auto card = Nuvex::scaledBounds (uiScale, 12.0f, 72.0f, w, h - 68.0f).toFloat();
     const float radius = 4.0f * scale;
     g.setColour (cardColour);
     g.fillRoundedRectangle (card, radius);
@@ -421,7 +423,7 @@ void SimplePresetTabs::PresetListContent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x15ffffff));
     g.fillRoundedRectangle (card.withY (card.getBottom() - scale).withHeight (scale), radius);
 
-    const int dividerY = (int) std::floor (58.0f * Nuvex::uiScale);
+    const int dividerY = (int) std::floor (58.0f * uiScale);
     g.setColour (juce::Colour (0xff1a1a1a));
     g.fillRect (0, dividerY, getWidth(), 1);
     g.setColour (juce::Colour (0x15ffffff));

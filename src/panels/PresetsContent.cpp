@@ -147,7 +147,7 @@ void PresetsContent::visibilityChanged()
 void PresetsContent::resized()
 {
     presetBrowser.horizontalMargin = browserMargin;
-    const float s = uiScale;
+    const float s = uiScaleOf (*this);
     if (s <= 0.0f)
         return;
 
@@ -159,7 +159,7 @@ void PresetsContent::resized()
 
 void PresetsContent::paint (juce::Graphics& g)
 {
-    const float s = uiScale;
+    const float s = uiScaleOf (*this);
     if (s <= 0.0f)
         return;
 

@@ -130,7 +130,7 @@ bool SimplePresetTabs::keyPressed (const juce::KeyPress& key)
 
 void SimplePresetTabs::resized()
 {
-    const float u = Nuvex::uiScale;
+    const float u = Nuvex::uiScaleOf (*this);
     if (getWidth() <= 0 || getHeight() <= 0 || u <= 0.0f)
         return;
 
@@ -143,8 +143,8 @@ void SimplePresetTabs::resized()
     const float m = horizontalMargin;
     const float listWidth = designWidth - 2.0f * m - metadataWidth;
     const float height = (float) getHeight() / u;
-    presetList->setBounds (Nuvex::scaledBounds (m, 0.0f, listWidth, height));
-    metadataPanel->setBounds (Nuvex::scaledBounds (m + listWidth, 0.0f, metadataWidth, height));
+    presetList->setBounds (Nuvex::scaledBounds (u, m, 0.0f, listWidth, height));
+    metadataPanel->setBounds (Nuvex::scaledBounds (u, m + listWidth, 0.0f, metadataWidth, height));
 
     presetList->setScale (u);
     metadataPanel->setScale (u);

@@ -82,7 +82,7 @@ void UnitVisualizer::paint (juce::Graphics& g)
     if (width < 2.0f || height < 2.0f)
         return;
 
-    const float scale = uiScale;
+    const float scale = uiScaleOf (*this);
     CurveViewDrawing::drawBackground (g, width, height, scale);
 
     const float plotHeight = height - 2.0f * scale;

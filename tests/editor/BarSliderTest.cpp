@@ -1,6 +1,5 @@
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/support/FakeEditorServices.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +61,6 @@ struct BarFixture
         return image;
     }
 
-    NuvexTest::ScopedUiScale uiScale { 1.0f };
     NuvexLookAndFeel lookAndFeel;
     juce::Slider slider;
 };

@@ -2,7 +2,6 @@
 #include "editor/EmbeddedTypefaces.h"
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/TooltipPlacement.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "processor/NuvexAudioProcessor.h"
 
@@ -245,7 +244,6 @@ TEST (BaseLookAndFeel, TooltipFlipsAndStaysInsideItsParent)
 
 TEST (BaseLookAndFeel, ToggleShowsEnabledOrDisabled)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     NuvexLookAndFeel lookAndFeel;
     const auto accent = lookAndFeel.accentColour;
     juce::ToggleButton toggle ("Stereo");
@@ -306,8 +304,9 @@ TEST (BaseLookAndFeel, BorderFollowsUiScaleWithinOneToEightPixels)
     const Case cases[] = { { 0.1f, -1, 1 }, { 1.0f, 0, 2 }, { 4.0f, 3, 5 } };
     for (const auto& c : cases)
     {
-        NuvexTest::ScopedUiScale scale (c.scale);
+        // A menu window has no editor above it: its look-and-feel's own scale counts.
         NuvexLookAndFeel lookAndFeel;
+        lookAndFeel.scale = c.scale;
         juce::Image image (juce::Image::ARGB, 200, 80, true);
         {
             juce::Graphics g (image);
@@ -324,7 +323,6 @@ TEST (BaseLookAndFeel, BorderFollowsUiScaleWithinOneToEightPixels)
 
 TEST (BaseLookAndFeel, ComboBoxTextAndArrow)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     NuvexLookAndFeel lookAndFeel;
     lookAndFeel.setAccentColor (juce::Colour (0xffff8000));
     Nuvex::ContextMenuDismissingComboBox box;

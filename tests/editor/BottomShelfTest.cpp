@@ -1,7 +1,6 @@
 #include "editor/BottomShelfComponent.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/FocusWindow.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
 #include "panels/BottomShelfContent.h"
@@ -77,7 +76,6 @@ TEST (BottomShelf, PressClosesAnOpenMenu)
 // A press on the empty shelf leaves the value being typed; one over a GLOBAL slider keeps it.
 TEST (BottomShelf, PressDropsFocusUnlessOverAGlobalControl)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     NuvexAudioProcessor processor;
     Nuvex::BottomShelfComponent shelf (nullptr, processor);
     shelf.setSize (800, 300);
@@ -109,7 +107,6 @@ TEST (BottomShelf, PressDropsFocusUnlessOverAGlobalControl)
 
 TEST (BottomShelf, Screenshot)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     NuvexAudioProcessor processor;
     Nuvex::BottomShelfComponent shelf (nullptr, processor);
     shelf.setSize (800, 300);

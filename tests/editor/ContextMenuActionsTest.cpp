@@ -5,7 +5,6 @@
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/ParameterRecorder.h"
 #include "editor/support/PeerInput.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
 #include "panels/GridContent.h"
@@ -67,7 +66,6 @@ protected:
         return 0;
     }
 
-    NuvexTest::ScopedUiScale scale { 1.0f };
     NuvexTest::FakeEditorServices services;
     std::unique_ptr<NuvexAudioProcessor> processor;
     std::unique_ptr<Nuvex::GridContent> gridPage;

@@ -47,7 +47,7 @@ TEST (ContextMenuPlacement, OpensBesideThePressAndKeepsItsFractions)
 {
     EditorRig rig (EditorLayout::square, { 800, 800 });
     auto& editor = rig.editor();
-    ASSERT_FLOAT_EQ (Nuvex::uiScale, 1.0f);
+    ASSERT_FLOAT_EQ (editor.getUiScale(), 1.0f);
 
     editor.showGroupContextMenuComponent (0, { 10, 10 });
     ASSERT_NE (openMenu (editor), nullptr);

@@ -1,7 +1,7 @@
 #include "editor/GroupContextMenuGeometry.h"
 #include "editor/GroupContextMenuLookAndFeels.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
+#include "editor/support/ScaledParent.h"
 #include "editor/support/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +54,10 @@ TEST (ContextMenuLookAndFeels, ButtonShadowOffsetFollowsTheScale)
     for (const auto& c : { cases[0], cases[1], cases[2] })
     {
         SCOPED_TRACE (c.scale);
-        NuvexTest::ScopedUiScale scale (c.scale);
         ButtonLookAndFeel lookAndFeel;
         lookAndFeel.scale = c.scale;
         juce::TextButton button ("Copy");
+        NuvexTest::ScaledParent parent (c.scale, button);
         button.setLookAndFeel (&lookAndFeel);
         button.setSize (160, 36);
         const auto image = drawButton (button, false);
@@ -69,7 +69,6 @@ TEST (ContextMenuLookAndFeels, ButtonShadowOffsetFollowsTheScale)
 
 TEST (ContextMenuLookAndFeels, PressedButtonTakesTheGroupColourAndDarkText)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     ButtonLookAndFeel lookAndFeel;
     juce::TextButton button ("Paste");
     button.setLookAndFeel (&lookAndFeel);
@@ -143,7 +142,6 @@ protected:
     void TearDown() override { slider.setLookAndFeel (nullptr); }
 
     const juce::Colour fill { 0xffff3030 };
-    NuvexTest::ScopedUiScale scale { 1.0f };
     SliderLookAndFeel lookAndFeel;
     FixedLabelSlider slider;
 };
@@ -180,7 +178,6 @@ TEST_F (HueSliderPicture, LabelText)
 
 TEST (ContextMenuLookAndFeels, OpenListKeepsThePressedFaceWithThePointerAway)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     ComboBoxLookAndFeel lookAndFeel;
     juce::ComboBox box;
     box.setLookAndFeel (&lookAndFeel);

@@ -3,7 +3,6 @@
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +59,6 @@ struct ComboFixture : ::testing::Test
         return nullptr;
     }
 
-    NuvexTest::ScopedUiScale scale { 1.0f };
     NuvexLookAndFeel lookAndFeel;
     NuvexTest::FakeEditorServices services;
     juce::Component window, menu;
@@ -114,10 +112,7 @@ TEST_F (DismissingComboBox, ListOpensTenUnitsRightAndAtLeastAsWideAsTheBox)
         { 0.45f, { 50, 50, 70, 14 }, { 54, 49, 70, 14 } },
     };
     for (const auto& c : cases)
-    {
-        NuvexTest::ScopedUiScale caseScale (c.scale);
-        EXPECT_EQ (Nuvex::ContextMenuDismissingComboBox::popupTargetArea (c.box), c.expected) << "scale " << c.scale;
-    }
+        EXPECT_EQ (Nuvex::ContextMenuDismissingComboBox::popupTargetArea (c.scale, c.box), c.expected) << "scale " << c.scale;
 
     services.openMenu = nullptr;
     press (boxOutside);

@@ -75,7 +75,7 @@ TEST (EditorLayout, ARealFirstOpenOnTheTestDisplayIsWideAndRemembersItself)
     EXPECT_EQ (processor.editorWindowMode.load(), EditorLayout::wide);
     EXPECT_EQ (processor.editorWidth.load(), 1600);
     EXPECT_EQ (processor.editorHeight.load(), 800);
-    EXPECT_FLOAT_EQ (Nuvex::uiScale, 1.0f);
+    EXPECT_FLOAT_EQ (shell.getUiScale(), 1.0f);
 }
 
 TEST (EditorLayout, OnlySizesNearTheAspectAndAboveTheMinimumAreRemembered)
@@ -108,7 +108,7 @@ TEST (EditorLayout, OnlySizesNearTheAspectAndAboveTheMinimumAreRemembered)
     rig.editor().setSize (300, 540);
     EXPECT_EQ (processor.editorWidth.load(), 500);
     EXPECT_EQ (processor.editorHeight.load(), 900);
-    EXPECT_FLOAT_EQ (Nuvex::uiScale, 300.0f / 800.0f) << "laid out all the same";
+    EXPECT_FLOAT_EQ (rig.editor().getUiScale(), 300.0f / 800.0f) << "laid out all the same";
     rig.editor().setSize (450, 810);
     EXPECT_EQ (processor.editorWidth.load(), 450);
     EXPECT_EQ (processor.editorHeight.load(), 810);
@@ -122,8 +122,8 @@ TEST (EditorLayout, UiScaleIsWidthOverEightHundredOrHeightInTheWideLayout)
     EXPECT_FLOAT_EQ (EditorLayout::uiScaleFor (500, 900, EditorLayout::tall), 0.625f);
 
     EditorRig rig (EditorLayout::wide, { 1200, 600 });
-    EXPECT_FLOAT_EQ (Nuvex::uiScale, 0.75f);
-    EXPECT_FLOAT_EQ (Nuvex::layoutScale(), 0.75f);
+    EXPECT_FLOAT_EQ (rig.editor().getUiScale(), 0.75f);
+    EXPECT_FLOAT_EQ (Nuvex::uiScaleOf (rig.shelf().gridContent), 0.75f) << "what the pages read";
     EXPECT_FLOAT_EQ (rig.gridView().viewScale, 0.75f);
     EXPECT_FLOAT_EQ (rig.editor().getMainLookAndFeel().scaledFontSize, 15.0f);
 }

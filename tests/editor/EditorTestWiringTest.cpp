@@ -1,7 +1,6 @@
 #include "editor/EmbeddedTypefaces.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +25,6 @@ public:
 // embedded faces, snapshots written as pictures and the stand-in for the editor's services.
 TEST (EditorTestWiring, WindowPumpFontsAndSnapshots)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     WordComponent word;
     word.setSize (120, 40);
     word.addToDesktop (0);

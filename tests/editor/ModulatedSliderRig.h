@@ -2,7 +2,6 @@
 
 #include "editor/ModulatedSlider.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
 #include "processor/NuvexAudioProcessor.h"
 
 #include <memory>
@@ -159,7 +158,6 @@ struct ModulatedSliderRig
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
 
-    ScopedUiScale scale { 1.0f };
     ManualClock clock;
     NuvexAudioProcessor processor;
     juce::RangedAudioParameter* parameter = nullptr;

@@ -45,7 +45,6 @@ TEST (PopupCommit, ReturnSetsTheTypedNumberClampedIntoTheRange)
         { "-inf", 0, 100, 50, 50 },
     };
 
-    ScopedUiScale scale (1.0f);
     for (const auto& c : cases)
     {
         Nuvex::ModulatedSlider slider;
@@ -66,7 +65,6 @@ TEST (PopupCommit, ReturnSetsTheTypedNumberClampedIntoTheRange)
 
 TEST (PopupCommit, PopupShowsTheValueAndMirrorsTheTypedText)
 {
-    ScopedUiScale scale (1.0f);
     Nuvex::ModulatedSlider slider;
     SliderWindow window (slider);
     slider.setRange (0.0, 10.0);
@@ -159,7 +157,6 @@ TEST (PopupCommit, EachWayOfLeavingCommitsOnce)
 TEST (PopupCommit, SliderWithItsOwnTextsReadsThemBack)
 {
     static const juce::StringArray divisions { "1/64", "1/32", "1/16", "1/8", "1/4", "1/2", "1", "2", "4" };
-    ScopedUiScale scale (1.0f);
     Nuvex::ModulatedSlider slider;
     SliderWindow window (slider);
     slider.setRange (0.0, 8.0, 1.0);
@@ -188,7 +185,6 @@ TEST (PopupCommit, SliderWithItsOwnTextsReadsThemBack)
 
 TEST (PopupCommit, SliderDestroyedWithItsPopupOpen)
 {
-    ScopedUiScale scale (1.0f);
     auto slider = std::make_unique<Nuvex::ModulatedSlider>();
     SliderWindow window (*slider);
     openPopup (*slider);

@@ -1,7 +1,6 @@
 #include "editor/Alerts.h"
 #include "editor/NuvexPresetLookAndFeel.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +39,9 @@ TEST (PresetLookAndFeel, AlertBoxBorderFollowsScale)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.uiScale);
-        NuvexTest::ScopedUiScale scale (c.uiScale);
+        // An alert has no editor above it: the look-and-feel's own scale, its owner's, counts.
         NuvexPresetLookAndFeel lookAndFeel;
+        lookAndFeel.scale = c.uiScale;
         lookAndFeel.setAccentColor (accent);
         lookAndFeel.scaledFontSize = 20.0f * c.uiScale;
 
@@ -76,7 +76,6 @@ TEST (PresetLookAndFeel, AlertBoxBorderFollowsScale)
 
 TEST (PresetLookAndFeel, TextEditorBackgroundAndOutline)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     NuvexPresetLookAndFeel lookAndFeel;
     const juce::Colour outline { 0xff20e040 };
     const juce::Colour fill { 0xff3060a0 };
@@ -125,7 +124,6 @@ TEST (PresetLookAndFeel, TextEditorBackgroundAndOutline)
 
 TEST (PresetLookAndFeel, ComboBoxOutlineFallsBackToAccent)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     NuvexPresetLookAndFeel lookAndFeel;
     lookAndFeel.setAccentColor (accent);
     const juce::Colour own { 0xff20e040 };
@@ -165,7 +163,6 @@ TEST (PresetLookAndFeel, ComboBoxOutlineFallsBackToAccent)
 
 TEST (PresetLookAndFeel, AlertsOfItsComponentsUseIt)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     auto lookAndFeel = std::make_unique<NuvexPresetLookAndFeel>();
     juce::Component owner;
     owner.setLookAndFeel (lookAndFeel.get());

@@ -129,7 +129,6 @@ TEST (SliderGestures, MenuAndPopupPressesOpenNoGesture)
 // Without a parameter the slider works on its own range and default.
 TEST (SliderGestures, UnboundSliderUsesItsOwnRangeAndDefault)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     ManualClock clock;
     Nuvex::ModulatedSlider slider;
     slider.millisecondClock = clock.function();

@@ -37,7 +37,6 @@ struct OverlayRig
         return window->snapshot();
     }
 
-    ScopedUiScale scale { 1.0f };
     NuvexLookAndFeel look;
     float modulated = 0.75f;
     Nuvex::ModulatedSlider slider;

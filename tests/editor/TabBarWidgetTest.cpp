@@ -1,6 +1,6 @@
 #include "editor/GenericTabBar.h"
 #include "editor/support/FakeEditorServices.h"
-#include "editor/support/ScopedUiScale.h"
+#include "editor/support/ScaledParent.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
 
@@ -63,8 +63,8 @@ TEST (TabBarWidget, Geometry)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.scale);
-        NuvexTest::ScopedUiScale scale (c.scale);
         Nuvex::GenericTabBar bar (pageNames, nullptr);
+        NuvexTest::ScaledParent parent (c.scale, bar);
         bar.designWidth = 710.0f;
         bar.xOffset = 45.0f;
         bar.setSize (800, 48);
@@ -90,8 +90,8 @@ TEST (TabBarWidget, NothingIsPlacedWithoutWidthHeightOrScale)
     const Case cases[] = { { 0.0f, 1.0f, 48 }, { -10.0f, 1.0f, 48 }, { 710.0f, 0.0f, 48 }, { 710.0f, -1.0f, 48 }, { 710.0f, 1.0f, 0 } };
     for (const auto& c : cases)
     {
-        NuvexTest::ScopedUiScale scale (c.scale);
         Nuvex::GenericTabBar bar (pageNames, nullptr);
+        NuvexTest::ScaledParent parent (c.scale, bar);
         bar.designWidth = c.designWidth;
         bar.setSize (800, c.height);
         for (auto* tab : bar.tabs)
@@ -118,7 +118,6 @@ TEST (TabBarWidget, ShapesByPlace)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.count);
-        NuvexTest::ScopedUiScale scale (1.0f);
         std::vector<juce::String> names (groupNames.begin(), groupNames.begin() + c.count);
         Nuvex::GenericTabBar bar (names, nullptr);
         bar.roundTopCornersOnly = c.topOnly;
@@ -188,7 +187,6 @@ TEST (TabBarWidget, RightClickCallsOnlyOnRightClick)
     for (const bool withDot : { false, true })
     {
         SCOPED_TRACE (withDot);
-        NuvexTest::ScopedUiScale scale (1.0f);
         Nuvex::FloatTabButton tab ("Group 1", nullptr);
         tab.setSize (142, 45);
         tab.showIndicatorDot = withDot;
@@ -269,8 +267,8 @@ TEST (TabBarWidget, IndicatorDotPress)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.scale << " " << c.distanceInUnits << " " << c.showDot);
-        NuvexTest::ScopedUiScale scale (c.scale);
         Nuvex::FloatTabButton tab ("Group 2", nullptr);
+        NuvexTest::ScaledParent parent (c.scale, tab);
         tab.setSize (142, 45);
         tab.showIndicatorDot = c.showDot;
         PressLog log;
@@ -308,7 +306,6 @@ TEST (TabBarWidget, PressClosesAnOpenMenuUnlessInsideIt)
 // A selected group tab with an indicator colour is filled with it; its text and dot are dark.
 TEST (TabBarWidget, SelectedIndicatorTabProbes)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     const juce::Colour groupColour (0xffe0503c);
     Nuvex::GenericTabBar bar (groupNames, nullptr);
     bar.roundTopCornersOnly = true;
@@ -350,7 +347,6 @@ TEST (TabBarWidget, SelectedIndicatorTabProbes)
 
 TEST (TabBarWidget, ContextMenuOutline)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     const juce::Colour groupColour (0xff3cc878);
     Nuvex::GenericTabBar bar (groupNames, nullptr);
     bar.roundTopCornersOnly = true;
@@ -382,8 +378,9 @@ TEST (TabBarWidget, Screenshots)
 {
     for (const float s : { 1.0f, 0.5f })
     {
-        NuvexTest::ScopedUiScale scale (s);
+        NuvexTest::ScaledParent parent (s);
         Nuvex::GenericTabBar pages (pageNames, nullptr);
+        parent.addAndMakeVisible (pages);
         pages.designWidth = 710.0f;
         pages.xOffset = 45.0f;
         pages.setSize ((int) (800 * s), (int) std::round (48 * s));
@@ -392,6 +389,7 @@ TEST (TabBarWidget, Screenshots)
 
         const juce::Colour colours[] = { juce::Colour (0xffe0503c), juce::Colour (0xff3cc878), juce::Colour (0xff3c8ce0), juce::Colour (0xffd0b030), juce::Colour (0xff06a8f8) };
         Nuvex::GenericTabBar groups (groupNames, nullptr);
+        parent.addAndMakeVisible (groups);
         groups.roundTopCornersOnly = true;
         groups.designWidth = 710.0f;
         groups.setSize ((int) std::round (710 * s), (int) std::round (45 * s));

@@ -1,6 +1,6 @@
 #include "editor/TabBarComponent.h"
 #include "editor/TabManager.h"
-#include "editor/support/ScopedUiScale.h"
+#include "editor/support/ScaledParent.h"
 #include "editor/support/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -187,9 +187,9 @@ TEST (TabModel, StripPlacement)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.scale);
-        NuvexTest::ScopedUiScale scale (c.scale);
         TabManager tabs;
         Nuvex::TabBarComponent bar (nullptr, tabs);
+        NuvexTest::ScaledParent parent (c.scale, bar);
         bar.setSize (400, 60);
         bar.setStripLayout (710.0f, 45.0f, c.stripHeight);
         EXPECT_EQ (bar.getTabBar()->getBounds(), c.expected);
@@ -209,7 +209,6 @@ TEST (TabModel, NamesOfIds)
 // The editor's strip at the tall layout's scale, GLOBAL chosen.
 TEST (TabModel, Screenshot)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     TabManager tabs;
     Nuvex::TabBarComponent bar (nullptr, tabs);
     bar.setSize (800, 48);

@@ -602,7 +602,7 @@ TEST (Journey, Step4_AddsAnLfoAndRoutesItToAGroupsFoldAmount)
     auto& fold = grid.groupPanels[0]->unitX.drive;
     ASSERT_EQ (fold.getParameterID(), "group1FoldAmount");
     rig.pump (200);
-    const auto strip = Nuvex::ModulatedSliderGeometry::modulationStripArea (fold.getWidth(), fold.getHeight(), Nuvex::uiScale);
+    const auto strip = Nuvex::ModulatedSliderGeometry::modulationStripArea (fold.getWidth(), fold.getHeight(), Nuvex::uiScaleOf (fold));
     auto* routeMenu = openMenuAt (rig, input, inEditor (rig, fold, strip.toFloat().getCentre()));
     ASSERT_NE (routeMenu, nullptr) << "the slider's modulation strip opened no menu";
     captureWindow (*routeMenu, "Step4_routeMenu");
@@ -681,7 +681,7 @@ TEST (Journey, Step4_AddsAnLfoAndRoutesItToAGroupsFoldAmount)
     ASSERT_TRUE (lowestShot.isValid() && highestShot.isValid());
     EXPECT_GT (changedPixels (lowestShot, highestShot, sliderArea), 20) << "the slider draws the same at both ends of the sweep";
     // The band from the value to the modulated value is drawn where the slider's geometry puts it.
-    const auto band = Nuvex::ModulatedSliderGeometry::linearModulationSpan (fold.getWidth(), fold.getHeight(), (float) fold.valueToProportionOfLength (foldValue), (float) fold.valueToProportionOfLength (highest), Nuvex::uiScale);
+    const auto band = Nuvex::ModulatedSliderGeometry::linearModulationSpan (fold.getWidth(), fold.getHeight(), (float) fold.valueToProportionOfLength (foldValue), (float) fold.valueToProportionOfLength (highest), Nuvex::uiScaleOf (fold));
     ASSERT_TRUE (band.hasBand());
     const auto bandArea = juce::Rectangle<float> (juce::jmin (band.fromX, band.toX) + 2.0f, band.top + 2.0f, std::abs (band.toX - band.fromX) - 4.0f, band.height - 4.0f)
                               .toNearestInt()

@@ -2,7 +2,7 @@
 
 #include "editor/Alerts.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
+#include "editor/support/ScaledParent.h"
 #include "modulation_ui/ModulatorListComponent.h"
 #include "processor/NuvexAudioProcessor.h"
 
@@ -44,9 +44,10 @@ class ModulatorListFixture : public ::testing::Test
 {
 protected:
     explicit ModulatorListFixture (float scale = 1.0f)
-        : uiScale (scale)
+        : scaledParent (scale)
     {
         list = std::make_unique<ModulationUI::ModulatorListComponent> (processor);
+        scaledParent.addAndMakeVisible (*list);
         list->scale = scale;
         list->addListener (&listener);
         list->setClock ([this]
@@ -98,7 +99,7 @@ protected:
     }
 
     NuvexAudioProcessor processor;
-    ScopedUiScale uiScale;
+    ScaledParent scaledParent;
     RecordingSelectionListener listener;
     std::vector<ModulationUI::ModulatorListComponent::MenuRequest> menus;
     juce::uint32 now = 10000;

@@ -1,5 +1,4 @@
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/WaveModulator.h"
@@ -99,7 +98,6 @@ protected:
     }
 
     NuvexAudioProcessor processor;
-    NuvexTest::ScopedUiScale uiScale { 1.0f };
     std::unique_ptr<ModulationUI::ModulationGraphComponent> graph;
 };
 

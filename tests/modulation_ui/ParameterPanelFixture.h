@@ -2,7 +2,6 @@
 
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
 #include "modulation_ui/ParameterListComponent.h"
 #include "processor/NuvexAudioProcessor.h"
 
@@ -75,7 +74,6 @@ protected:
     static void choose (juce::ComboBox& box, int itemId) { box.setSelectedId (itemId, juce::sendNotificationSync); }
 
     NuvexAudioProcessor processor;
-    ScopedUiScale uiScale { 1.0f };
     FakeEditorServices editorServices;
     std::unique_ptr<ModulationUI::ParameterListComponent> panel;
 };

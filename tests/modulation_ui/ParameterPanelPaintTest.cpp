@@ -1,3 +1,4 @@
+#include "editor/support/ScaledParent.h"
 #include "editor/support/Screenshots.h"
 #include "modulation/ADHSRModulator.h"
 #include "modulation/EnvelopeModulator.h"
@@ -76,12 +77,11 @@ int countWhitePixels (const juce::Image& image, juce::Rectangle<int> area)
 TEST_P (ParameterPanelPaint, RowsOfEachKind)
 {
     const auto& paintCase = GetParam();
-    const NuvexTest::ScopedUiScale caseScale (paintCase.scale);
-
     const auto id = matrix().addModulator (paintCase.type);
     paintCase.setUp (*matrix().getModulator (id));
 
     PageBackdrop page;
+    NuvexTest::ScaledParent editorScale (paintCase.scale, page);
     page.setSize ((int) (355 * paintCase.scale), (int) (330 * paintCase.scale));
     page.addAndMakeVisible (*panel);
     panel->scale = paintCase.scale;

@@ -1,6 +1,5 @@
 #include "editor/Alerts.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/WaveModulator.h"
@@ -122,7 +121,6 @@ protected:
     float depthOf (int modulatorId, int index) { return matrix().getTargets (modulatorId).at ((size_t) index).depth; }
 
     NuvexAudioProcessor processor;
-    NuvexTest::ScopedUiScale uiScale { 1.0f };
     Nuvex::Alerts::ScopedCapture alerts;
     std::vector<TargetListComponent::MenuRequest> menus;
     std::unique_ptr<TargetListComponent> list;

@@ -1,4 +1,5 @@
 #include "editor/ModulatedSliderRig.h"
+#include "editor/UiScale.h"
 #include "modulation/WaveModulator.h"
 #include "modulation_ui/ParameterPanelFixture.h"
 #include "modulation_ui/TempoDivisionText.h"
@@ -85,8 +86,8 @@ TEST_F (WavePanelTest, Visibility)
     EXPECT_TRUE (isRowShown ("Rate (Hz)"));
     EXPECT_FALSE (isRowShown ("Timescale"));
     EXPECT_FALSE (isRowShown ("Sync"));
-    EXPECT_EQ (labelBounds ("Phase"), Nuvex::scaledBounds (187.5f, 96.75f, 147.5f, 24.0f));
-    EXPECT_EQ (labelBounds ("MIDI Retrigger"), Nuvex::scaledBounds (20.0f, 240.25f, 147.5f, 24.0f));
+    EXPECT_EQ (labelBounds ("Phase"), Nuvex::scaledBounds (1.0f, 187.5f, 96.75f, 147.5f, 24.0f));
+    EXPECT_EQ (labelBounds ("MIDI Retrigger"), Nuvex::scaledBounds (1.0f, 20.0f, 240.25f, 147.5f, 24.0f));
 
     toggle ("Tempo Sync").setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE ((bool) wave->tempoSync);
@@ -94,13 +95,13 @@ TEST_F (WavePanelTest, Visibility)
     EXPECT_FALSE (isRowShown ("Rate (Hz)"));
     EXPECT_TRUE (isRowShown ("Timescale"));
     EXPECT_TRUE (isRowShown ("Sync"));
-    EXPECT_EQ (labelBounds ("Timescale"), Nuvex::scaledBounds (20.0f, 96.75f, 147.5f, 24.0f));
-    EXPECT_EQ (labelBounds ("Phase"), Nuvex::scaledBounds (20.0f, 168.5f, 147.5f, 24.0f));
-    EXPECT_EQ (labelBounds ("MIDI Retrigger"), Nuvex::scaledBounds (187.5f, 240.25f, 147.5f, 24.0f));
+    EXPECT_EQ (labelBounds ("Timescale"), Nuvex::scaledBounds (1.0f, 20.0f, 96.75f, 147.5f, 24.0f));
+    EXPECT_EQ (labelBounds ("Phase"), Nuvex::scaledBounds (1.0f, 20.0f, 168.5f, 147.5f, 24.0f));
+    EXPECT_EQ (labelBounds ("MIDI Retrigger"), Nuvex::scaledBounds (1.0f, 187.5f, 240.25f, 147.5f, 24.0f));
 
     // The control sits 28 units under its label.
     const auto phaseRow = panel->findRow ("Phase");
-    EXPECT_EQ (panel->getRowControl (phaseRow)->getBoundsInParent(), Nuvex::scaledBounds (20.0f, 196.5f, 147.5f, 30.0f));
+    EXPECT_EQ (panel->getRowControl (phaseRow)->getBoundsInParent(), Nuvex::scaledBounds (1.0f, 20.0f, 196.5f, 147.5f, 30.0f));
     EXPECT_EQ (panel->getRowControl (phaseRow)->getPosition(), juce::Point<int>()); // placed by its transform
 
     // Square changes the Tension tooltip to the pulse text, any other shape restores it.

@@ -1,5 +1,4 @@
 #include "editor/EmbeddedTypefaces.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
 #include "panels/AboutDialogComponent.h"
@@ -74,7 +73,6 @@ struct PanelInParent
         panel.parentSizeChanged();
     }
 
-    NuvexTest::ScopedUiScale scale { 1.0f };
     juce::Component parent;
     AboutDialogComponent panel;
 };

@@ -1,4 +1,3 @@
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "panels/FilterVisualizer.h"
 #include "panels/support/CurveViewProbes.h"
@@ -45,7 +44,6 @@ bool curveNear (const juce::Image& image, int column, float row, int columnSlack
 
 TEST (CombAtlasTest, PeaksLineUp)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     const auto image = drawComb (1000.0f, 1.0f, "CombAtlasTest_PeaksLineUp_fc1000_r100");
 
     // The 1 kHz column (279) shows the comb's peak near +5.8 dB and nothing far below it.
@@ -68,7 +66,6 @@ TEST (CombAtlasTest, PeaksLineUp)
 
 TEST (CombAtlasTest, EveryColumnFollowsTheFormula)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     const juce::SharedResourcePointer<CombFilterAtlas> keptDecoded; // one decode for every case
     struct Case
     {

@@ -1,5 +1,5 @@
 #include "panels/FilterVisualizer.h"
-#include "editor/support/ScopedUiScale.h"
+#include "editor/support/ScaledParent.h"
 #include "editor/support/Screenshots.h"
 #include "panels/support/CurveViewProbes.h"
 #include "processor/ColorManager.h"
@@ -191,7 +191,6 @@ TEST (FilterVisualizerTest, CombWindow)
     EXPECT_EQ (Nuvex::combAtlasWindowOffset (1.0f), 400);
     EXPECT_EQ (Nuvex::combAtlasWindowOffset (0.0f), 400);
 
-    NuvexTest::ScopedUiScale scale (1.0f);
     juce::SharedResourcePointer<Nuvex::CombFilterAtlas> atlas;
     const char notAPicture[] = "not a picture";
     atlas->setEncodedData (notAPicture, sizeof (notAPicture));
@@ -230,7 +229,6 @@ TEST (FilterVisualizerTest, CombWindow)
 
 TEST (FilterVisualizerTest, DrawsEachTypeInTheGroupColour)
 {
-    NuvexTest::ScopedUiScale scale (1.5f);
     const juce::SharedResourcePointer<Nuvex::CombFilterAtlas> keptDecoded;
     ColorManager colours;
     struct Case
@@ -249,6 +247,7 @@ TEST (FilterVisualizerTest, DrawsEachTypeInTheGroupColour)
     for (const auto& c : cases)
     {
         FilterVisualizer view;
+        NuvexTest::ScaledParent editorScale (1.5f, view);
         view.colorSource = &colours;
         view.setGroupIndex (1);
         view.setBounds (0, 0, 300, 120);

@@ -7,7 +7,6 @@
 #include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "panels/GlobalContent.h"
 #include "panels/support/EqViewProbes.h"

@@ -1,6 +1,5 @@
 #include "panels/GlobalEQVisualizer.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "panels/support/EqViewProbes.h"
 #include "processor/ColorManager.h"
@@ -44,7 +43,6 @@ struct CountedView
         return n > 0 ? 1 : 0;
     }
 
-    NuvexTest::ScopedUiScale scale { 1.0f };
     GlobalEQVisualizer view;
     RepaintCounter* counter = new RepaintCounter();
     int seen = 0;
@@ -124,7 +122,6 @@ TEST (GlobalEQVisualizerTest, Setters)
 
 TEST (GlobalEQVisualizerTest, Pointer)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     GlobalEQVisualizer view;
     view.setBounds (0, 0, 600, 240);
 
@@ -217,7 +214,6 @@ TEST (GlobalEQVisualizerTest, Pointer)
 
 TEST (GlobalEQVisualizerTest, BarAnimation)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     GlobalEQVisualizer view;
     view.setBounds (0, 0, 600, 240);
 
@@ -251,7 +247,6 @@ TEST (GlobalEQVisualizerTest, BarAnimation)
 
 TEST (GlobalEQVisualizerTest, Tooltip)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     GlobalEQVisualizer view;
     view.setBounds (0, 0, 600, 240);
     const auto overMid = view.getHandlePosition (1);
@@ -309,7 +304,6 @@ TEST (GlobalEQVisualizerTest, Tooltip)
 
 TEST (GlobalEQVisualizerTest, Picture)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     ColorManager colours;
     GlobalEQVisualizer view;
     view.colourSource = &colours;

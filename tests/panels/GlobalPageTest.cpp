@@ -126,19 +126,19 @@ TEST (GlobalPageTest, LayoutAndHits)
         page.resized();
 
         // The Input Gain slider sits at (238.75, 48) units through a translation.
-        const auto area = Nuvex::scaledBounds (238.75f, 48.0f, 150.0f, 30.0f);
+        const auto area = Nuvex::scaledBounds (scale, 238.75f, 48.0f, 150.0f, 30.0f);
         EXPECT_EQ (page.inputGainSlider.getBoundsInParent(), area);
         EXPECT_EQ (page.inputGainSlider.getPosition(), juce::Point<int>());
         EXPECT_TRUE (page.isOverControl (area.getCentre()));
         EXPECT_FALSE (page.isOverControl ({ 2, 2 })); // where the untranslated bounds would be
-        EXPECT_FALSE (page.isOverControl (Nuvex::scaledBounds (67.5f, 48.0f, 150.0f, 30.0f).getCentre())); // a toggle
+        EXPECT_FALSE (page.isOverControl (Nuvex::scaledBounds (scale, 67.5f, 48.0f, 150.0f, 30.0f).getCentre())); // a toggle
 
         // About is 30 + 3s units high, the others 30.
-        EXPECT_EQ (page.aboutButton.getHeight(), Nuvex::scaledBounds (581.25f, 184.0f, 150.0f, 30.0f + 3.0f * scale).getHeight());
+        EXPECT_EQ (page.aboutButton.getHeight(), Nuvex::scaledBounds (scale, 581.25f, 184.0f, 150.0f, 30.0f + 3.0f * scale).getHeight());
         EXPECT_GT (page.aboutButton.getHeight(), page.colourSlider.getHeight());
 
         // At a standard height the EQ view is 240 units high.
-        EXPECT_EQ (page.eqView.getBoundsInParent(), Nuvex::scaledBounds (67.5f, 234.0f, 665.0f, 240.0f));
+        EXPECT_EQ (page.eqView.getBoundsInParent(), Nuvex::scaledBounds (scale, 67.5f, 234.0f, 665.0f, 240.0f));
     }
 
     NuvexTest::GlobalPageRig rig;

@@ -1,5 +1,4 @@
 #include "editor/Alerts.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
 #include "panels/support/GridPageRig.h"
@@ -56,7 +55,6 @@ protected:
     Nuvex::GridContent& page() { return rig->page(); }
     NuvexAudioProcessor& processor() { return rig->processor(); }
 
-    NuvexTest::ScopedUiScale scale { 1.0f };
     std::unique_ptr<Rig> rig;
 };
 
@@ -115,7 +113,7 @@ TEST_F (GridPageTest, FreshAndTabs)
     EXPECT_EQ (told, (std::vector<int> { 2, 2, 4, 0 }));
     EXPECT_EQ (p.groupPanels[2]->getGroupIndex(), 2);
     // The page area: 45 units in, 12 above the bottom, each edge rounded on its own.
-    const float u = Nuvex::uiScale;
+    const float u = Nuvex::uiScaleOf (p);
     auto edge = [u] (float units)
     { return (int) std::floor (units * u + 0.5f); };
     const auto bottom = edge ((float) p.getHeight() / ((float) p.getWidth() / 800.0f) - 12.0f);
@@ -178,7 +176,7 @@ TEST_F (GridPageTest, SoloTable)
     auto& tab = *p.tabBar->tabs[2];
     ASSERT_TRUE (tab.showIndicatorDot);
     ASSERT_GT (tab.getWidth(), 0);
-    NuvexTest::pressAt (tab, { (float) tab.getWidth() - 20.0f * Nuvex::uiScale, (float) tab.getHeight() / 2.0f });
+    NuvexTest::pressAt (tab, { (float) tab.getWidth() - 20.0f * Nuvex::uiScaleOf (tab), (float) tab.getHeight() / 2.0f });
     EXPECT_EQ (parameterValue (processor(), "groupSoloIndex"), 2.0f);
     EXPECT_EQ (p.selectedTab, 2);
 
@@ -400,7 +398,7 @@ TEST_F (GridPageTest, Screenshots)
 
 TEST_F (GridPageAloneTest, LayoutFollowsScale)
 {
-    NuvexTest::ScopedUiScale larger (1.5f);
+    rig->scaledParent.setUiScale (1.5f);
     auto& p = page();
     p.ensureGroupPanel (1);
     p.setSize (1200, 600);
@@ -416,8 +414,8 @@ TEST_F (GridPageAloneTest, LayoutFollowsScale)
     // Morph rows in design units of the page's own height: (600 / 1.5 - 57) = 343.
     const auto layout = Nuvex::GridPage::layoutMorphPage (343.0f);
     EXPECT_EQ (p.separatorRowY, layout.separatorRowY);
-    EXPECT_EQ (p.presetCombo.getBounds(), Nuvex::scaledBounds (155.0f, 305.0f, 432.0f, 30.0f));
-    EXPECT_EQ (p.readoutSliders[6].getBounds(), Nuvex::scaledBounds (155.0f, layout.readoutSliders[6].getY(), 172.0f, 30.0f));
+    EXPECT_EQ (p.presetCombo.getBounds(), Nuvex::scaledBounds (1.5f, 155.0f, 305.0f, 432.0f, 30.0f));
+    EXPECT_EQ (p.readoutSliders[6].getBounds(), Nuvex::scaledBounds (1.5f, 155.0f, layout.readoutSliders[6].getY(), 172.0f, 30.0f));
     EXPECT_EQ (p.sectionLabels[0].getFont().getHeight(), 30.0f);
 }
 

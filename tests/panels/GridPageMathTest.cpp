@@ -1,5 +1,4 @@
 #include "panels/GridPageMath.h"
-#include "editor/support/ScopedUiScale.h"
 #include "panels/NuvexGridLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +131,6 @@ TEST (GridPageMath, FrequencySkewPutsOneKilohertzInTheMiddle)
 
 TEST (GridLookAndFeel, ToggleIsAPlainBoxFilledWithTheTickColourWhenOn)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     NuvexGridLookAndFeel lookAndFeel;
     EXPECT_TRUE (lookAndFeel.useGridToggleStyle);
     EXPECT_TRUE (lookAndFeel.useFormattedValueText);

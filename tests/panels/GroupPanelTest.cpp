@@ -1,7 +1,7 @@
 #include "panels/GroupPanel.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
+#include "editor/support/ScaledParent.h"
 #include "editor/support/Screenshots.h"
 #include "panels/AlgorithmTables.h"
 #include "panels/FilterTypeTables.h"
@@ -169,7 +169,6 @@ TEST (GroupPanelTest, AlgorithmTexts)
 
 TEST (GroupPanelTest, ResonanceLabel)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     for (int id = 1; id <= Nuvex::filterTypeItemCount; ++id)
     {
         SCOPED_TRACE (id);
@@ -224,7 +223,6 @@ TEST (GroupPanelLayoutTest, WorkedExample)
     EXPECT_FLOAT_EQ (l.dividers[2], 360.0f);
 
     // The page places its parts by it, each edge rounded.
-    NuvexTest::ScopedUiScale scale (1.0f);
     NuvexAudioProcessor processor;
     GroupPanel page (nullptr, &processor, 0);
     page.setSize (710, 442);
@@ -253,13 +251,13 @@ TEST (GroupPanelTest, Screenshot)
 {
     for (const float uiScale : { 1.0f, 1.5f })
     {
-        NuvexTest::ScopedUiScale scale (uiScale);
         NuvexAudioProcessor processor;
         setParameter (processor, "group3DistortionX", (float) serge);
         setParameter (processor, "group3DistortionY", (float) tanhClip);
         setParameter (processor, "group3FoldAmount", 0.6f);
         setParameter (processor, "group3_filter_type", 2.0f);
         ShelfBackdrop backdrop;
+        NuvexTest::ScaledParent editorScale (uiScale, backdrop);
         GroupPanel page (nullptr, &processor, 2);
         page.scale = uiScale;
         page.updateGroupColor();

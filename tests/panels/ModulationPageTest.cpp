@@ -3,7 +3,7 @@
 #include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
+#include "editor/support/ScaledParent.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
 #include "modulation/ModulationMatrix.h"
@@ -24,12 +24,13 @@ namespace ModulatorType = Modulation::ModulatorType;
 namespace
 {
 /** The MOD page in a window of its own, with a real processor and the editor's services faked:
-    for the page's own arithmetic and wiring. */
+    for the page's own arithmetic and wiring. The window gives the page the scale an editor of
+    its width would. */
 class PageRig
 {
 public:
     explicit PageRig (int width = 800, int height = 500)
-        : uiScale ((float) width / 800.0f)
+        : window ((float) width / 800.0f)
     {
         page = std::make_unique<Nuvex::ModulationContent> (&services, processorObject);
         window.setSize (width, height);
@@ -46,6 +47,7 @@ public:
     }
 
     void showModPage() { page->setVisible (true); }
+    void setUiScale (float scale) { window.setUiScale (scale); }
 
     Nuvex::ModulationContent& modPage() { return *page; }
     NuvexAudioProcessor& processor() { return processorObject; }
@@ -54,8 +56,7 @@ public:
 private:
     NuvexAudioProcessor processorObject;
     NuvexTest::FakeEditorServices services;
-    NuvexTest::ScopedUiScale uiScale;
-    juce::Component window;
+    NuvexTest::ScaledParent window;
     std::unique_ptr<Nuvex::ModulationContent> page;
 };
 
@@ -125,7 +126,7 @@ TEST (ModulationPageTest, Layout)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.scale);
-        NuvexTest::ScopedUiScale scale (c.scale);
+        rig.setUiScale (c.scale);
         page.setSize (c.width, c.height);
 
         EXPECT_EQ (placed (page.modulatorViewport), c.modulators);
@@ -159,7 +160,7 @@ TEST (ModulationPageTest, Layout)
     }
 
     // A page without width or height is not laid out: the columns keep their places.
-    NuvexTest::ScopedUiScale scale (0.5f);
+    rig.setUiScale (0.5f);
     const auto modulatorsBefore = placed (page.modulatorViewport);
     const auto panelBefore = placed (page.parameterList);
     for (const auto& size : { juce::Point<int> (0, 250), juce::Point<int> (400, 0) })

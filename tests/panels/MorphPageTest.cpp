@@ -1,5 +1,4 @@
 #include "editor/Alerts.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "panels/support/GridPageRig.h"
 #include "panels/support/GroupPageRig.h"
@@ -55,7 +54,6 @@ protected:
                                       300);
     }
 
-    NuvexTest::ScopedUiScale scale { 1.0f };
     std::unique_ptr<NuvexTest::EditorGridPageRig> rig;
 };
 } // namespace

@@ -1,6 +1,5 @@
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/FocusWindow.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/SyntheticMouse.h"
 #include "panels/GridContent.h"
 #include "panels/ModulationContent.h"
@@ -30,10 +29,9 @@ TEST (PageBase, SetScaledBoundsRoundsEachEdgeAndPlacesByTranslation)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.scale);
-        NuvexTest::ScopedUiScale scale (c.scale);
         juce::Component parent, child;
         parent.addChildComponent (child);
-        Nuvex::setScaledBounds (child, c.design.getX(), c.design.getY(), c.design.getWidth(), c.design.getHeight());
+        Nuvex::setScaledBounds (c.scale, child, c.design.getX(), c.design.getY(), c.design.getWidth(), c.design.getHeight());
         EXPECT_EQ (child.getBounds(), c.bounds);
         EXPECT_EQ (child.getTransform(), juce::AffineTransform::translation (c.translation));
         EXPECT_EQ (child.getBoundsInParent(), c.bounds + c.translation.toInt());
@@ -61,7 +59,6 @@ const char* const pageNames[] = { "PRESETS", "MOD", "GRID" };
 // Pressing beside a value being typed ends the typing; pressing another control does not.
 TEST (PageBase, PressDropsFocusOverEmptySpaceOrALabel)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     for (int kind = 0; kind < 3; ++kind)
     {
         SCOPED_TRACE (pageNames[kind]);
@@ -72,8 +69,8 @@ TEST (PageBase, PressDropsFocusOverEmptySpaceOrALabel)
         juce::Label label ("label", "FREQ");
         page->addAndMakeVisible (slider);
         page->addAndMakeVisible (label);
-        Nuvex::setScaledBounds (slider, 100.0f, 300.0f, 200.0f, 30.0f);
-        Nuvex::setScaledBounds (label, 400.0f, 300.0f, 100.0f, 30.0f);
+        Nuvex::setScaledBounds (1.0f, slider, 100.0f, 300.0f, 200.0f, 30.0f);
+        Nuvex::setScaledBounds (1.0f, label, 400.0f, 300.0f, 100.0f, 30.0f);
         NuvexTest::FocusWindow window (*page, *page, { 600, 300, 120, 24 });
 
         const std::pair<juce::Point<float>, bool> presses[] = {

@@ -1,6 +1,6 @@
 #include "panels/UnitVisualizer.h"
 #include "dsp/AlgorithmDispatch.h"
-#include "editor/support/ScopedUiScale.h"
+#include "editor/support/ScaledParent.h"
 #include "editor/support/Screenshots.h"
 #include "panels/support/CurveViewProbes.h"
 #include "processor/ColorManager.h"
@@ -42,7 +42,6 @@ bool curveNear (const juce::Image& image, int x, int y)
 
 TEST (UnitVisualizerTest, Curve)
 {
-    NuvexTest::ScopedUiScale scale (1.0f);
     // A wavefolder, a clipper and a digital shaper, at a drive whose square is not the drive.
     for (const int code : { 0x003, 0x101, 0x500 })
     {
@@ -220,7 +219,6 @@ TEST (UnitVisualizerTest, SettersAndClicks)
     EXPECT_FLOAT_EQ (silent.getCurve()[3000], juce::jlimit (-1.0f, 1.0f, processAlgorithmStandalone (rampInput (3000), 0x100, 0.0f, 0.0f, 0.0f, 0.5f)));
 
     // Under 10 pixels wide only the panel shows.
-    NuvexTest::ScopedUiScale scale (1.0f);
     UnitVisualizer narrow;
     narrow.setBounds (0, 0, 8, 60);
     EXPECT_TRUE (NuvexTest::samePixels (NuvexTest::snapshotOf (narrow), NuvexTest::backgroundOnly (8, 60, 1.0f)));
@@ -228,9 +226,9 @@ TEST (UnitVisualizerTest, SettersAndClicks)
 
 TEST (UnitVisualizerTest, DrawsInTheGroupColourAtScale)
 {
-    NuvexTest::ScopedUiScale scale (1.5f);
     ColorManager colours;
     UnitVisualizer view;
+    NuvexTest::ScaledParent editorScale (1.5f, view);
     view.colorSource = &colours;
     view.setGroupIndex (2);
     view.setBounds (0, 0, 240, 150);

@@ -25,7 +25,7 @@ namespace NuvexTest
 class EditorRig
 {
 public:
-    /** The design size of a layout mode at a scale: what the editor shows at that uiScale. */
+    /** The design size of a layout mode at a scale: what the editor shows at that scale. */
     static juce::Point<int> sizeAtScale (int layoutMode, float scale)
     {
         const auto design = layoutMode == EditorLayout::tall   ? juce::Point<float> (800.0f, 1440.0f)

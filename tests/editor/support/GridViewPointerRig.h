@@ -10,7 +10,7 @@
 
 namespace NuvexTest
 {
-/** A square editor at uiScale 1 whose grid view takes synthesised pointer events, with an
+/** A square editor at scale 1 whose grid view takes synthesised pointer events, with an
     injected clock, the hover label's delay caught instead of timed, the four nodes placed apart
     and a recorder of what a host sees. */
 class GridViewPointerTest : public ::testing::Test

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/support/FakeEditorServices.h"
-#include "editor/support/ScopedUiScale.h"
+#include "editor/support/ScaledParent.h"
 #include "panels/GlobalContent.h"
 #include "processor/NuvexAudioProcessor.h"
 
@@ -9,12 +9,12 @@
 
 namespace NuvexTest
 {
-/** The GLOBAL page with a real processor, shown in a plain window on the desktop at scale 1,
-    800 x 600 pixels. */
+/** The GLOBAL page with a real processor, shown in a plain window on the desktop that gives it
+    the scale (1 unless asked), 800 x 600 pixels at scale 1. */
 struct GlobalPageRig
 {
     explicit GlobalPageRig (float scale = 1.0f, int heightPx = 600)
-        : uiScale (scale)
+        : window (scale)
     {
         page = std::make_unique<Nuvex::GlobalContent> (&services, processor);
         window.setBounds (0, 0, juce::roundToInt (800.0f * scale), heightPx);
@@ -32,10 +32,9 @@ struct GlobalPageRig
         window.removeFromDesktop();
     }
 
-    ScopedUiScale uiScale;
     NuvexAudioProcessor processor;
     FakeEditorServices services;
-    juce::Component window;
+    ScaledParent window;
     std::unique_ptr<Nuvex::GlobalContent> page;
 };
 } // namespace NuvexTest

@@ -4,6 +4,7 @@
 #include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
+#include "editor/support/ScaledParent.h"
 #include "editor/support/Screenshots.h"
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"
@@ -77,8 +78,9 @@ private:
     juce::AudioProcessor& watched;
 };
 
-/** A processor, a grid view and a GRID page wired through the services, page 800 x 400. The
-    page's timer runs only while a test pumps messages; tests tick the page themselves. */
+/** A processor, a grid view and a GRID page wired through the services, page 800 x 400 at the
+    scale of `scaledParent` (1 unless a test sets it). The page's timer runs only while a test
+    pumps messages; tests tick the page themselves. */
 class GridPageRig
 {
 public:
@@ -86,6 +88,7 @@ public:
     {
         services.gridView = &viewObject;
         pageObject = std::make_unique<Nuvex::GridContent> (&services, processorObject);
+        scaledParent.addAndMakeVisible (*pageObject);
         pageObject->setSize (800, 400);
     }
 
@@ -120,6 +123,7 @@ private:
 
 public:
     GridPageServices services;
+    ScaledParent scaledParent;
 
 private:
     std::unique_ptr<Nuvex::GridContent> pageObject;

@@ -2,7 +2,6 @@
 
 #include "editor/Alerts.h"
 #include "editor/support/MessagePump.h"
-#include "editor/support/ScopedUiScale.h"
 #include "editor/support/Screenshots.h"
 #include "panels/MetadataPanel.h"
 #include "panels/PresetListContent.h"
@@ -83,7 +82,6 @@ protected:
         TemporaryHomeTest::TearDown();
     }
 
-    ScopedUiScale uiScale { 1.0f };
     PresetManager manager;
 };
 } // namespace NuvexTest
