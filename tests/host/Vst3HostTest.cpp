@@ -437,8 +437,10 @@ TEST_F (Vst3Host, OutputComesAsLateAsTheReportedLatencyInEveryModeFactorAndPhase
                 SCOPED_TRACE (testing::Message() << "phase " << phase << ", factor index " << factor << ", mode " << (mode == 0 ? "none" : (mode == 1 ? "solo" : "grid")));
                 setPlain (*instance, "GROUP Solo Index", mode == 1 ? 0.0f : -1.0f, -1.0f, 3.0f);
                 setPlain (*instance, "GRID Enabled", mode == 2 ? 1.0f : 0.0f, 0.0f, 1.0f);
-                render (*instance, signal, 9600, 512, position); // the switch's fade out and in
+                // The switch's fade out and in lie within this stretch; the next one is the new mode alone.
+                const auto throughTheSwitch = measure (*instance, signal, position, 9600);
                 position += 9600;
+                EXPECT_NEAR (throughTheSwitch.samples, reported, phase == 0 ? 0.05 : 2.0);
 
                 const auto measured = measure (*instance, signal, position, 24000);
                 position += 24000;
