@@ -3,8 +3,11 @@
 #include "dsp/HalfBandFirStage.h"
 #include "dsp/HalfBandIirStage.h"
 
-StereoOversampler::StereoOversampler (size_t numChannelsToUse, size_t factorExponent, FilterType filterType)
-    : numChannels (juce::jmax ((size_t) 1, numChannelsToUse)), inputChannels (numChannels), outputChannels (numChannels)
+#include <cmath>
+#include <cstring>
+
+StereoOversampler::StereoOversampler (size_t numChannelsToUse, size_t factorExponent, FilterType filterType, Latency wantedLatency)
+    : numChannels (juce::jmax ((size_t) 1, numChannelsToUse)), inputChannels (numChannels), outputChannels (numChannels), paddingHistories (numChannels)
 {
     jassert (factorExponent <= maxFactorExponent);
     const size_t numStages = juce::jmin (factorExponent, maxFactorExponent);
@@ -26,6 +29,20 @@ StereoOversampler::StereoOversampler (size_t numChannelsToUse, size_t factorExpo
         // Each stage's latency counts in samples of its own higher rate.
         factor *= 2;
         latency += stages.back()->getLatencyInSamples() / static_cast<float> (factor);
+    }
+
+    if (wantedLatency == Latency::wholeBaseSamples && filterType == FilterType::firEquiripple)
+    {
+        // Every FIR stage delays by whole samples of its own rate, so the cascade's delay is a
+        // whole number of oversampled samples (exact in float at these sizes); the padding makes
+        // up the rest of the base-rate sample it ends in.
+        const float oversampledLatency = latency * (float) factor;
+        jassert (oversampledLatency == std::floor (oversampledLatency));
+        const float wholeLatency = std::ceil (latency);
+        paddingSamples = (size_t) (wholeLatency * (float) factor - oversampledLatency);
+        jassert (paddingSamples < factor && paddingSamples < maxPaddingSamples);
+        paddingSamples = juce::jmin (paddingSamples, maxPaddingSamples - 1);
+        latency = wholeLatency;
     }
 }
 
@@ -49,6 +66,8 @@ void StereoOversampler::reset() noexcept
     copyBuffer.clear();
     for (auto& stage : stages)
         stage->reset();
+    for (auto& history : paddingHistories)
+        history.fill (0.0f);
 }
 
 juce::dsp::AudioBlock<float> StereoOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& input) noexcept
@@ -97,10 +116,34 @@ void StereoOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& output
         return;
     }
 
+    // Padding implies two stages or more, whose last one brings every channel down.
+    if (paddingSamples > 0)
+        pad (stages.back()->getChannels(), numSamples << stages.size());
+
     for (size_t n = stages.size() - 1; n > 0; --n)
         stages[n]->processDown (stages[n - 1]->getChannels(), numChannels, numSamples << (n));
 
     for (size_t channel = 0; channel < channels; ++channel)
         outputChannels[channel] = output.getChannelPointer (channel);
     stages.front()->processDown (outputChannels.data(), channels, numSamples);
+}
+
+void StereoOversampler::pad (float* const* channels, size_t numOversampledSamples) noexcept
+{
+    // audio thread: no locks, no allocation
+    // A block holds at least one base-rate sample, so more oversampled samples than the padding.
+    const size_t delay = paddingSamples;
+    if (numOversampledSamples < delay)
+        return;
+
+    PaddingHistory newest;
+    for (size_t channel = 0; channel < numChannels; ++channel)
+    {
+        float* samples = channels[channel];
+        auto& history = paddingHistories[channel];
+        std::memcpy (newest.data(), samples + numOversampledSamples - delay, delay * sizeof (float));
+        std::memmove (samples + delay, samples, (numOversampledSamples - delay) * sizeof (float));
+        std::memcpy (samples, history.data(), delay * sizeof (float));
+        std::memcpy (history.data(), newest.data(), delay * sizeof (float));
+    }
 }

@@ -20,8 +20,13 @@ StereoOversampler::FilterType filterTypeFor (int phase) noexcept
 
 std::unique_ptr<OversamplerBanks::Oversampler> OversamplerBanks::makeOversampler (int numChannels, int factorIndex, int phase)
 {
-    // Fractional latency: the delay lines round it down themselves.
-    return std::make_unique<Oversampler> ((size_t) numChannels, (size_t) clampFactorIndex (factorIndex), filterTypeFor (phase));
+    // Linear phase is padded to whole samples, so the whole-sample dry delays and the host's
+    // compensation match it exactly; the IIR filters' delay depends on frequency and stays
+    // fractional (the delay lines round it down).
+    return std::make_unique<Oversampler> ((size_t) numChannels,
+                                          (size_t) clampFactorIndex (factorIndex),
+                                          filterTypeFor (phase),
+                                          Oversampler::Latency::wholeBaseSamples);
 }
 
 int OversamplerBanks::latencyFor (int factorIndex, int phase)

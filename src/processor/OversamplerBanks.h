@@ -103,7 +103,8 @@ public:
     LatencyDelay& getDryLatencyDelay() noexcept { return dryLatencyDelay; }
     int getLatencyDelaySamples() const noexcept { return appliedDelaySamples; }
 
-    // The latency of the oversampler built for a setting, truncated to whole samples.
+    // The latency of the oversampler built for a setting: whole for linear phase (the round trip
+    // is padded to it), truncated to whole samples for the IIR filters.
     static int latencyFor (int factorIndex, int phase);
 
     // The largest latencyFor() over every setting: the delay lines are sized for it once.

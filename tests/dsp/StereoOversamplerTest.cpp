@@ -1,4 +1,5 @@
 #include "dsp/StereoOversampler.h"
+#include "DelayMeasurement.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,4 +144,84 @@ TEST (StereoOversampler, GivesNothingBeforeItIsSized)
     EXPECT_EQ (oversampler.processSamplesUp (block).getNumSamples(), 0u);
     oversampler.processSamplesDown (block); // must not touch anything
     oversampler.reset();
+}
+
+namespace
+{
+// A round trip of noise at the base rate, in blocks of uneven length; returns the first channel.
+std::vector<float> roundTrip (StereoOversampler& oversampler, const std::vector<float>& input)
+{
+    constexpr int lengths[] = { 256, 1, 100, 37, 256, 3 };
+    std::vector<float> output (input.size());
+    juce::AudioBuffer<float> buffer (2, capacity);
+    size_t position = 0;
+    for (int n = 0; position < input.size(); ++n)
+    {
+        const size_t length = juce::jmin ((size_t) lengths[n % 6], input.size() - position);
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.copyFrom (channel, 0, input.data() + position, (int) length);
+        auto block = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, length);
+        oversampler.processSamplesUp (block);
+        oversampler.processSamplesDown (block);
+        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + length, output.begin() + (long) position);
+        position += length;
+    }
+    return output;
+}
+
+std::vector<float> whiteNoise (int length)
+{
+    juce::Random random (77);
+    std::vector<float> samples ((size_t) length);
+    for (auto& sample : samples)
+        sample = 0.1f * (random.nextFloat() * 2.0f - 1.0f);
+    return samples;
+}
+} // namespace
+
+// Padded, a linear-phase round trip comes out late by exactly its whole-sample latency: the
+// fraction of a base sample the filters leave is made up at the oversampled rate.
+TEST (StereoOversampler, PaddedLinearPhaseRoundTripIsLateByWholeBaseSamples)
+{
+    struct Case
+    {
+        size_t exponent;
+        size_t paddingSamples; // at the oversampled rate
+        float latency; // base-rate samples
+    };
+    constexpr Case cases[] = { { 0, 0, 0.0f }, { 1, 0, 49.0f }, { 2, 2, 60.0f }, { 3, 6, 65.0f }, { 4, 14, 67.0f } };
+    const auto input = whiteNoise (12000);
+
+    for (const auto& expected : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (1 << expected.exponent) << "x");
+        StereoOversampler unpadded (2, expected.exponent, StereoOversampler::FilterType::firEquiripple);
+        StereoOversampler padded (2, expected.exponent, StereoOversampler::FilterType::firEquiripple, StereoOversampler::Latency::wholeBaseSamples);
+        padded.initProcessing (capacity);
+
+        EXPECT_EQ (padded.getPaddingSamples(), expected.paddingSamples);
+        EXPECT_EQ (padded.getLatencyInSamples(), expected.latency);
+        EXPECT_EQ (padded.getLatencyInSamples(), std::ceil (unpadded.getLatencyInSamples()));
+
+        const auto output = roundTrip (padded, input);
+        const auto measured = measureDelay (input.data(), output.data(), (int) input.size(), 100);
+        EXPECT_NEAR (measured.samples, expected.latency, 0.01);
+        EXPECT_GT (measured.peakCorrelation, 0.9);
+
+        // After a reset the padding holds silence again: the same input gives the same output.
+        padded.reset();
+        EXPECT_EQ (roundTrip (padded, input), output);
+    }
+}
+
+// The IIR filters' delay depends on frequency: padding them would line nothing up.
+TEST (StereoOversampler, PolyphaseIirIsNeverPadded)
+{
+    for (size_t exponent = 0; exponent <= StereoOversampler::maxFactorExponent; ++exponent)
+    {
+        StereoOversampler asDesigned (2, exponent, StereoOversampler::FilterType::polyphaseIir);
+        StereoOversampler asked (2, exponent, StereoOversampler::FilterType::polyphaseIir, StereoOversampler::Latency::wholeBaseSamples);
+        EXPECT_EQ (asked.getPaddingSamples(), 0u);
+        EXPECT_EQ (asked.getLatencyInSamples(), asDesigned.getLatencyInSamples());
+    }
 }

@@ -144,6 +144,20 @@ protected:
         return measureDelay (input.data(), output.getReadPointer (0), numSamples, 160);
     }
 
+    // Renders a quiet tone and nulls the output against the tone delayed by the reported latency,
+    // once the tone has filled every delay.
+    static double nullAgainstDelayedInputDb (juce::AudioPluginInstance& instance, double toneHz, double sampleRate)
+    {
+        constexpr int length = 6144;
+        const Signal tone = [toneHz, sampleRate] (int, long long i)
+        { return 0.02f * (float) std::sin (juce::MathConstants<double>::twoPi * toneHz * (double) i / sampleRate); };
+        const auto output = render (instance, tone, length);
+        std::vector<float> input ((size_t) length);
+        for (int i = 0; i < length; ++i)
+            input[(size_t) i] = tone (0, i);
+        return residualAgainstDelayedInputDb (input.data(), output.getReadPointer (0), length, instance.getLatencySamples(), 2048);
+    }
+
     static float rmsOf (const juce::AudioBuffer<float>& buffer, int channel, int start)
     {
         return buffer.getRMSLevel (channel, start, buffer.getNumSamples() - start);
@@ -399,9 +413,8 @@ TEST_F (Vst3Host, LoadsAStateWrittenByTheStandaloneProgramAndSavesItBack)
 }
 
 // The delay a host's compensation sees (cross-correlation of noise) against the latency the host
-// reads, in each group mode: equal to the sample for the linear-phase filters, whose delay is a
-// whole number of samples plus at most a half; within 2 samples, and the same in every mode, for
-// the polyphase IIR filters, whose delay is fractional and depends on frequency.
+// reads, in each group mode: exactly the report for the linear-phase filters; within 2 samples,
+// and the same in every mode, for the polyphase IIR filters, whose delay depends on frequency.
 TEST_F (Vst3Host, OutputComesAsLateAsTheReportedLatencyInEveryModeFactorAndPhase)
 {
     constexpr double sampleRate = 48000.0;
@@ -424,22 +437,16 @@ TEST_F (Vst3Host, OutputComesAsLateAsTheReportedLatencyInEveryModeFactorAndPhase
                 SCOPED_TRACE (testing::Message() << "phase " << phase << ", factor index " << factor << ", mode " << (mode == 0 ? "none" : (mode == 1 ? "solo" : "grid")));
                 setPlain (*instance, "GROUP Solo Index", mode == 1 ? 0.0f : -1.0f, -1.0f, 3.0f);
                 setPlain (*instance, "GRID Enabled", mode == 2 ? 1.0f : 0.0f, 0.0f, 1.0f);
-                render (*instance, signal, 9600, 512, position); // the switch's fade out and in
+                // The switch's fade out and in lie within this stretch; the next one is the new mode alone.
+                const auto throughTheSwitch = measure (*instance, signal, position, 9600);
                 position += 9600;
+                EXPECT_NEAR (throughTheSwitch.samples, reported, phase == 0 ? 0.05 : 2.0);
 
                 const auto measured = measure (*instance, signal, position, 24000);
                 position += 24000;
                 EXPECT_EQ (instance->getLatencySamples(), reported);
                 EXPECT_GT (measured.peakCorrelation, 0.3);
-                if (phase == 0)
-                {
-                    EXPECT_GE (measured.samples, reported - 0.05);
-                    EXPECT_LE (measured.samples, reported + 0.55);
-                }
-                else
-                {
-                    EXPECT_NEAR (measured.samples, reported, 2.0);
-                }
+                EXPECT_NEAR (measured.samples, reported, phase == 0 ? 0.05 : 2.0);
                 delays[(size_t) mode] = measured.samples;
             }
             EXPECT_NEAR (delays[1], delays[0], 0.05) << "phase " << phase << ", factor index " << factor;
@@ -449,12 +456,15 @@ TEST_F (Vst3Host, OutputComesAsLateAsTheReportedLatencyInEveryModeFactorAndPhase
     }
 }
 
+// With linear phase the dry and wet shares line up to the sample: the half-dry output nulls
+// against the input delayed by the report at high frequencies, where a wet share a fraction of a
+// sample late leaves a comb (-24 dB at 8 kHz for an eighth of a sample).
 TEST_F (Vst3Host, HalfDryMixesGiveOneAlignedCopy)
 {
     constexpr double sampleRate = 48000.0;
     for (int phase : { 0, 1 })
     {
-        for (int factor : { 1, 2, 4 })
+        for (int factor : { 1, 2, 3, 4 })
         {
             SCOPED_TRACE (testing::Message() << "phase " << phase << ", factor index " << factor);
             auto instance = load (sampleRate, 512);
@@ -468,8 +478,11 @@ TEST_F (Vst3Host, HalfDryMixesGiveOneAlignedCopy)
             const auto signal = noise (0.1f, 2);
             render (*instance, signal, 4800);
             const auto measured = measure (*instance, signal, 4800, 24000);
-            EXPECT_NEAR (measured.samples, instance->getLatencySamples(), phase == 0 ? 0.55 : 2.0);
+            EXPECT_NEAR (measured.samples, instance->getLatencySamples(), phase == 0 ? 0.05 : 2.0);
             EXPECT_LT (measured.strongestOtherPeak, 0.3 * measured.peakCorrelation);
+            if (phase == 0)
+                for (const double toneHz : { 8000.0, 16000.0 })
+                    EXPECT_LT (nullAgainstDelayedInputDb (*instance, toneHz, sampleRate), -40.0) << toneHz << " Hz";
             instance->releaseResources();
         }
     }
@@ -545,9 +558,8 @@ TEST_F (Vst3Host, AMonoMainInputComesOutOnTheFirstChannelAloneAndOnTime)
     { return channel == 0 ? main (0, i) : 0.8f * (float) std::sin (0.2 * (double) i); };
 
     const auto measured = measure (*instance, signal, 0, 24000);
-    EXPECT_GE (measured.samples, instance->getLatencySamples() - 0.05);
-    EXPECT_LE (measured.samples, instance->getLatencySamples() + 0.55);
-    EXPECT_GT (measured.peakCorrelation, 0.5); // a half-sample delay at 4x spreads the peak over two lags
+    EXPECT_NEAR (measured.samples, instance->getLatencySamples(), 0.05);
+    EXPECT_GT (measured.peakCorrelation, 0.5);
 
     const auto output = render (*instance, signal, 4800, 512, 24000);
     EXPECT_GT (output.getMagnitude (0, 0, 4800), 0.05f);

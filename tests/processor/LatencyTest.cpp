@@ -1,5 +1,6 @@
 #include "DelayMeasurement.h"
 #include "ProcessorTestRig.h"
+#include "dsp/AlgorithmCatalogue.h"
 
 #include <thread>
 
@@ -56,18 +57,26 @@ MeasuredDelay renderAndMeasure (ProcessorRig& rig, int numSamples = 24000, int s
     return measureDelay (input.data(), output.getReadPointer (0), numSamples, maximumLag);
 }
 
-// The host is told whole samples; a linear-phase path may lie a fraction of a sample later.
+// The host is told whole samples: a linear-phase path is exactly that late; the IIR filters' delay
+// depends on frequency and lies near the report.
 void expectLateByTheReportedLatency (const MeasuredDelay& measured, int reported, int phase)
 {
     if (phase == fir)
-    {
-        EXPECT_GE (measured.samples, reported - 0.05);
-        EXPECT_LT (measured.samples, reported + 1.0);
-    }
+        EXPECT_NEAR (measured.samples, reported, 0.05);
     else
-    {
         EXPECT_NEAR (measured.samples, reported, 2.0);
+}
+
+// Every group passes the signal through unchanged and the grid sums the groups linearly, so only
+// the delays and the mixing remain between input and output.
+void makeGroupsTransparent (ProcessorRig& rig)
+{
+    for (int g = 1; g <= 4; ++g)
+    {
+        rig.set ("group" + juce::String (g) + "DistortionX", (float) AlgorithmCode::bypass);
+        rig.set ("group" + juce::String (g) + "DistortionY", (float) AlgorithmCode::bypass);
     }
+    rig.set ("gridBlendMode", 0.0f);
 }
 } // namespace
 
@@ -103,7 +112,7 @@ TEST (Latency, DrySharesMixWithOneAlignedCopyNotTwo)
 {
     for (int phase : { fir, iir })
     {
-        for (int factor : { 1, 2, 4 })
+        for (int factor : { 1, 2, 3, 4 })
         {
             for (auto mode : { Mode::none, Mode::grid })
             {
@@ -126,18 +135,71 @@ TEST (Latency, DrySharesMixWithOneAlignedCopyNotTwo)
 
 TEST (Latency, SwitchingModesKeepsTheOutputAligned)
 {
-    ProcessorRig rig (rate, 512);
-    rig.set ("oversamplingQuality", 2.0f);
-    rig.processor.prepareToPlay (rate, 512);
-    const int reported = rig.processor.getLatencySamples();
-
-    for (auto mode : { Mode::solo, Mode::grid, Mode::none })
+    for (int factor = 0; factor <= 4; ++factor)
     {
-        SCOPED_TRACE (nameOf (mode));
-        setMode (rig, mode);
-        rig.render (noise (0.1f, 3), 4096); // through the fade out and back in
-        expectLateByTheReportedLatency (renderAndMeasure (rig), reported, fir);
+        ProcessorRig rig (rate, 512);
+        rig.set ("oversamplingQuality", (float) factor);
+        rig.processor.prepareToPlay (rate, 512);
+        const int reported = rig.processor.getLatencySamples();
+
+        // Every switch between two of the three modes.
+        int seed = 3;
+        for (auto mode : { Mode::solo, Mode::grid, Mode::none, Mode::grid, Mode::solo, Mode::none })
+        {
+            SCOPED_TRACE (testing::Message() << "factor index " << factor << ", to mode " << nameOf (mode));
+            setMode (rig, mode);
+            // The fade out and back in lie within this stretch; the next one is the new mode alone.
+            expectLateByTheReportedLatency (renderAndMeasure (rig, 4096, ++seed), reported, fir);
+            expectLateByTheReportedLatency (renderAndMeasure (rig, 8192, ++seed), reported, fir);
+        }
     }
+}
+
+// A half-dry mix is one copy of the input, late by the report: nulled against the input delayed by
+// it, a tone leaves only the error of the filters on the way (the oversamplers' passband ripple,
+// and the DC high-passes' phase, which the tones lie far enough above to leave under -46 dB). A
+// wet path a fraction of a sample later than its dry share leaves a comb: at 16x, an eighth of a
+// sample, that is -24 dB at 8 kHz and -16 dB at 19 kHz.
+TEST (Latency, HalfDryMixesNullAgainstTheInputDelayedByTheReport)
+{
+    struct Case
+    {
+        const char* name;
+        float masterMix;
+        float groupMix;
+    };
+    constexpr Case cases[] = { { "masterMix 0.5", 0.5f, 1.0f }, { "group mixes 0.5", 1.0f, 0.5f } };
+    constexpr float tonesHz[] = { 8000.0f, 12000.0f, 16000.0f, 19000.0f };
+    constexpr int length = 6144;
+    constexpr int settled = 2048;
+
+    for (int factor = 0; factor <= 4; ++factor)
+        for (auto mode : { Mode::none, Mode::solo, Mode::grid })
+            for (const auto& mix : cases)
+            {
+                ProcessorRig rig (rate, 512);
+                rig.set ("oversamplingQuality", (float) factor);
+                rig.set ("masterMix", mix.masterMix);
+                for (int g = 1; g <= 4; ++g)
+                    rig.set ("group" + juce::String (g) + "_mix", mix.groupMix);
+                makeGroupsTransparent (rig);
+                setMode (rig, mode);
+                rig.processor.prepareToPlay (rate, 512);
+                const int reported = rig.processor.getLatencySamples();
+
+                for (const float toneHz : tonesHz)
+                {
+                    SCOPED_TRACE (testing::Message() << "factor index " << factor << ", mode " << nameOf (mode) << ", " << mix.name << ", " << toneHz << " Hz");
+                    // Quiet enough that the groups' soft limit stays linear.
+                    const auto tone = ProcessorRig::sine (toneHz, 0.02f, rate);
+                    const long long start = rig.position;
+                    const auto output = rig.render (tone, length);
+                    std::vector<float> input ((size_t) length);
+                    for (int i = 0; i < length; ++i)
+                        input[(size_t) i] = tone (0, start + i);
+                    EXPECT_LT (residualAgainstDelayedInputDb (input.data(), output.getReadPointer (0), length, reported, settled), -40.0);
+                }
+            }
 }
 
 // A host following the VST3 rules deactivates and re-activates the plug-in whenever its latency

@@ -18,7 +18,8 @@ constexpr int blockSize = 256;
 constexpr int fir = 0;
 constexpr int iir = 1;
 
-// What JUCE itself reports for the oversampler the processor is meant to build.
+// What JUCE itself reports for the filters the processor is meant to build, in whole samples: the
+// linear-phase round trip is padded up to the next one, the IIR filters' delay is cut down to it.
 int juceLatency (int factorIndex, int phase)
 {
     Oversampler reference (2,
@@ -26,7 +27,8 @@ int juceLatency (int factorIndex, int phase)
                            phase != 0 ? Oversampler::filterHalfBandPolyphaseIIR : Oversampler::filterHalfBandFIREquiripple,
                            true,
                            false);
-    return (int) reference.getLatencyInSamples();
+    const float latency = reference.getLatencyInSamples();
+    return phase != 0 ? (int) latency : (int) std::ceil (latency);
 }
 
 // Prepares; then one block adopts the result.
@@ -111,7 +113,7 @@ TEST (OversamplerBanks, DryDelayLinesUpWithTheOversampledPath)
 {
     // A linear-phase round trip puts an impulse's peak at the latency; the dry delay must put the
     // same impulse at the same sample.
-    for (int factorIndex : { 1, 3, 4 })
+    for (int factorIndex : { 1, 2, 3, 4 })
     {
         OversamplerBanks banks;
         prepareAndSettle (banks, blockSize, 1, factorIndex, fir);
@@ -130,7 +132,7 @@ TEST (OversamplerBanks, DryDelayLinesUpWithTheOversampledPath)
         }
 
         const int wetPeak = indexOfPeak (wet.getReadPointer (0), blockSize);
-        EXPECT_NEAR (wetPeak, indexOfPeak (dry.data(), blockSize), 1) << "factor index " << factorIndex;
+        EXPECT_EQ (wetPeak, indexOfPeak (dry.data(), blockSize)) << "factor index " << factorIndex;
         EXPECT_EQ (dry[(size_t) banks.getLatencySamples()], 1.0f);
     }
 }
