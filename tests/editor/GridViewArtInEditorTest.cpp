@@ -85,34 +85,37 @@ bool isNamePixel (juce::Colour pixel)
     return NuvexTest::brightnessOf (pixel) > 0.4f && pixel.getSaturation() < 0.4f;
 }
 
-class EditorInLayout
-{
-public:
-    explicit EditorInLayout (const Layout& layout)
-        : rig (layout.mode, layout.size) {}
-
-    bool ready()
-    {
-        return rig.pumpUntil ([this]
-                              { return rig.gridView().frameValid && rig.gridView().viewButtonPanel.getWidth() > 0.0f && rig.viewFrame (1000).isValid(); },
-                              20000);
-    }
-
-    float scale() { return rig.gridView().viewScale; }
-
-    NuvexTest::EditorRig rig;
-};
-} // namespace
-
-TEST (GridViewArtInEditor, ViewButtonsShowTheirIconsWhereTheyAreHitLitOrNot)
+/** Runs a check in the real editor of each layout, once its view is laid out and drawing. */
+void inEveryLayout (const std::function<void (NuvexTest::EditorRig&, const juce::String&)>& check)
 {
     for (const auto& layout : layouts)
     {
         SCOPED_TRACE (layout.name);
-        EditorInLayout editor (layout);
-        ASSERT_TRUE (editor.ready());
-        auto& view = editor.rig.gridView();
-        const auto s = editor.scale();
+        NuvexTest::EditorRig rig (layout.mode, layout.size);
+        ASSERT_TRUE (rig.pumpUntil ([&rig]
+                                    { return rig.gridView().frameValid && rig.gridView().viewButtonPanel.getWidth() > 0.0f && rig.viewFrame (1000).isValid(); },
+                                    20000));
+        check (rig, juce::String ("GridViewArtInEditor_") + layout.name);
+    }
+}
+
+/** An icon's pixels lie around the middle of the view button the hit test finds there. */
+void expectIconOnButton (NanoVGVectorScopeComponent& view, const Cluster& icon, int button)
+{
+    const auto s = view.viewScale;
+    const auto at = icon.centroid();
+    EXPECT_GT (icon.count, (int) (12.0f * s * s)) << "no icon";
+    EXPECT_EQ (view.hitTestViewButtons (at.x, at.y), button);
+    EXPECT_LT (at.getDistanceFrom (view.viewButtons[(size_t) button].getCentre()), 0.3f * GridView::panelButtonRadius * s);
+}
+} // namespace
+
+TEST (GridViewArtInEditor, ViewButtonsShowTheirIconsWhereTheyAreHitLitOrNot)
+{
+    inEveryLayout ([] (NuvexTest::EditorRig& rig, const juce::String& pictureName)
+                   {
+        auto& view = rig.gridView();
+        const auto s = view.viewScale;
         const auto& buttons = view.viewButtons;
         const float radius = GridView::panelButtonRadius * s;
 
@@ -121,9 +124,9 @@ TEST (GridViewArtInEditor, ViewButtonsShowTheirIconsWhereTheyAreHitLitOrNot)
         view.showContours = false;
         view.showPoints = false;
         view.shelfOn = false;
-        const auto unlit = editor.rig.viewFrame();
+        const auto unlit = rig.viewFrame();
         ASSERT_TRUE (unlit.isValid());
-        NuvexTest::writeScreenshot (unlit, juce::String ("GridViewArtInEditor_") + layout.name + "_unlit");
+        NuvexTest::writeScreenshot (unlit, pictureName + "_unlit");
         const float backdrop = backdropBeside (unlit, s);
 
         for (int i = 0; i < GridView::numPanelButtons; ++i)
@@ -154,9 +157,7 @@ TEST (GridViewArtInEditor, ViewButtonsShowTheirIconsWhereTheyAreHitLitOrNot)
                                 if (brightnessAt (unlit, p) > backdrop + 0.3f)
                                     icon.add (p); });
             EXPECT_LT (litFacePixels (unlit, centre, radius), count / 10) << "the unlit button looks lit";
-            EXPECT_GT (icon.count, (int) (12.0f * s * s)) << "no icon in the unlit socket";
-            EXPECT_EQ (view.hitTestViewButtons (icon.centroid().x, icon.centroid().y), i);
-            EXPECT_LT (icon.centroid().getDistanceFrom (centre), 0.3f * radius);
+            expectIconOnButton (view, icon, i);
         }
 
         // All five on (the two scopes one after the other): the lit picture's dark icon on a
@@ -167,9 +168,9 @@ TEST (GridViewArtInEditor, ViewButtonsShowTheirIconsWhereTheyAreHitLitOrNot)
             view.showContours = true;
             view.showPoints = true;
             view.shelfOn = true;
-            const auto lit = editor.rig.viewFrame();
+            const auto lit = rig.viewFrame();
             ASSERT_TRUE (lit.isValid());
-            NuvexTest::writeScreenshot (lit, juce::String ("GridViewArtInEditor_") + layout.name + "_lit" + juce::String (scope));
+            NuvexTest::writeScreenshot (lit, pictureName + "_lit" + juce::String (scope));
             for (int i = 0; i < GridView::numPanelButtons; ++i)
             {
                 if ((i == 0 && scope != 0) || (i == 1 && scope != 1))
@@ -188,26 +189,20 @@ TEST (GridViewArtInEditor, ViewButtonsShowTheirIconsWhereTheyAreHitLitOrNot)
                                     if (brightnessAt (lit, p) < face - 0.35f)
                                         icon.add (p); });
                 EXPECT_GT (litFacePixels (lit, centre, radius), count * 2 / 5) << "the button's face is not lit";
-                EXPECT_GT (icon.count, (int) (12.0f * s * s)) << "no icon on the lit button";
-                EXPECT_EQ (view.hitTestViewButtons (icon.centroid().x, icon.centroid().y), i);
-                EXPECT_LT (icon.centroid().getDistanceFrom (centre), 0.3f * radius);
+                expectIconOnButton (view, icon, i);
             }
-        }
-    }
+        } });
 }
 
 TEST (GridViewArtInEditor, KnobsAndGroupButtonsCarryTheirNamesBesideThem)
 {
-    for (const auto& layout : layouts)
-    {
-        SCOPED_TRACE (layout.name);
-        EditorInLayout editor (layout);
-        ASSERT_TRUE (editor.ready());
-        auto& view = editor.rig.gridView();
-        const auto s = editor.scale();
-        const auto frame = editor.rig.viewFrame();
+    inEveryLayout ([] (NuvexTest::EditorRig& rig, const juce::String& pictureName)
+                   {
+        auto& view = rig.gridView();
+        const auto s = view.viewScale;
+        const auto frame = rig.viewFrame();
         ASSERT_TRUE (frame.isValid());
-        editor.rig.screenshot (juce::String ("GridViewArtInEditor_") + layout.name + "_window");
+        rig.screenshot (pictureName + "_window");
 
         const auto viewSide = 800.0f * s;
         const auto& groupButtons = view.groupButtons;
@@ -277,6 +272,5 @@ TEST (GridViewArtInEditor, KnobsAndGroupButtonsCarryTheirNamesBesideThem)
                     continue;
                 EXPECT_LT (at.getDistanceFrom (centre), at.getDistanceFrom (groupButtons[(size_t) other].getCentre()));
             }
-        }
-    }
+        } });
 }
