@@ -74,8 +74,8 @@ void layoutKnobs (std::array<KnobSlot, numKnobs>& knobs, float scale)
         auto& knob = knobs[k];
         const auto& placement = knobPlacements[k];
         const auto side = placement.size * scale;
-        const auto x = placement.centre.x * scale - side / 2.0f;
-        const auto y = placement.centre.y * scale - side / 2.0f;
+        const auto x = placement.centreX * scale - side / 2.0f;
+        const auto y = placement.centreY * scale - side / 2.0f;
         knob.bounds = { x, y, side, side };
 
         const auto right = x + side;

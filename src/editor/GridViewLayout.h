@@ -1,26 +1,18 @@
 #pragma once
 
+#include "editor/GridViewPlacements.h"
 #include "editor/GridViewRecords.h"
 
 #include <array>
 
-/** Where the grid view's two button panels and six knobs sit. The panels are scaled copies of
-    the 200 x 200 button picture; the knobs are placed in design units. */
+/** Where the grid view's two button panels and six knobs sit, scaled to the view (the plain
+    numbers are in GridViewPlacements.h). The panels are scaled copies of the 200 x 200 button
+    picture; the knobs are placed in design units. */
 namespace GridView
 {
-constexpr int numPanelButtons = 5;
-constexpr int numKnobs = 6;
-
 /** Button picture size assumed when the owner has none. */
 constexpr int fallbackPanelImageWidth = 175;
 constexpr int fallbackPanelImageHeight = 195;
-
-/** Button radius in pixels of the panel picture. */
-constexpr float panelButtonRadius = 18.0f;
-
-/** Button centres along the view panel's diagonal, pixels of the picture; the group panel is its
-    mirror image. */
-constexpr std::array<float, numPanelButtons> viewButtonCentres { 28.0f, 64.0f, 100.0f, 135.0f, 172.0f };
 
 /** View buttons, in order. */
 enum ViewButton
@@ -52,24 +44,9 @@ juce::Point<int> panelImageSize (int imageWidth, int imageHeight);
     falls back to 175 x 195): buttons 0..4 on the diagonal from the top left. */
 ButtonPanel layoutViewButtons (juce::Rectangle<float> panel, int imageWidth, int imageHeight);
 
-/** The group-button panel: the view panel mirrored left-right, button 0 at the top right. */
+/** The group-button panel: the view panel mirrored left-right, button 0 (group 1) at the bottom
+    left and button 4 (Morph) at the top right. */
 ButtonPanel layoutGroupButtons (juce::Rectangle<float> panel, int imageWidth, int imageHeight);
-
-/** Where knob k sits: centre and side in design units. */
-struct KnobPlacement
-{
-    juce::Point<float> centre;
-    float size;
-};
-
-constexpr std::array<KnobPlacement, numKnobs> knobPlacements { {
-    { { 117.5f, 117.5f }, 185.0f },
-    { { 682.5f, 117.5f }, 185.0f },
-    { { 117.5f, 682.5f }, 185.0f },
-    { { 682.5f, 682.5f }, 185.0f },
-    { { 192.5f, 610.0f }, 340.0f },
-    { { 610.0f, 610.0f }, 340.0f },
-} };
 
 /** Size of the turned bar knobs 4 and 5 answer in, design units. */
 constexpr float knobBarLength = 436.8f;

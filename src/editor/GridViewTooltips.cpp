@@ -1,5 +1,7 @@
 #include "editor/GridViewTooltips.h"
 
+#include "editor/GridViewPlacements.h"
+
 namespace GridView
 {
 namespace
@@ -13,14 +15,13 @@ namespace
 
 juce::String tooltipText (int kind, int index)
 {
-    static const char* const knobTexts[] = { "Drive X", "Drive Y", "Bias", "Pan", "Saturation", "Mix" };
     static const char* const viewButtonTexts[] = { "Oscilloscope", "Vectorscope", "Contours", "Points", "Shelf" };
     static const char* const groupButtonTexts[] = { "Group 1 | Shift: Solo", "Group 2 | Shift: Solo", "Group 3 | Shift: Solo", "Group 4 | Shift: Solo", "Morph" };
 
     switch (kind)
     {
         case knobHover:
-            return entry (knobTexts, index);
+            return juce::isPositiveAndBelow (index, numKnobs) ? juce::String (knobNames[(size_t) index]) : juce::String();
         case viewButtonHover:
             return entry (viewButtonTexts, index);
         case groupNodeHover:

@@ -55,10 +55,10 @@ void NuvexAudioProcessorEditor::layoutGridViewElements()
 {
     const auto s = uiScale;
     const bool hasPanel = gridView.buttonsOnImage.isValid();
-    const auto panelWidth = hasPanel ? (float) gridView.buttonsOnImage.getWidth() : 175.0f;
-    const auto panelHeight = hasPanel ? (float) gridView.buttonsOnImage.getHeight() : 195.0f;
-    gridView.layoutViewButtons (515.0f * s, 85.0f * s, panelWidth * s, panelHeight * s);
-    gridView.layoutGroupButtons ((285.0f - panelWidth) * s, 85.0f * s, panelWidth * s, panelHeight * s);
+    const auto panelWidth = (float) (hasPanel ? gridView.buttonsOnImage.getWidth() : GridView::fallbackPanelImageWidth);
+    const auto panelHeight = (float) (hasPanel ? gridView.buttonsOnImage.getHeight() : GridView::fallbackPanelImageHeight);
+    gridView.layoutViewButtons (GridView::viewPanelLeft * s, GridView::panelTop * s, panelWidth * s, panelHeight * s);
+    gridView.layoutGroupButtons ((GridView::groupPanelRight - panelWidth) * s, GridView::panelTop * s, panelWidth * s, panelHeight * s);
 
     gridView.frameCentre = { 400.0f, 400.0f };
     gridView.frameSize = 506.84f;

@@ -4,6 +4,7 @@
 #include "editor/KeepOffKeyboard.h"
 #include "editor/NuvexLookAndFeel.h"
 #include "editor/UiScale.h"
+#include "presets/PresetManager.h"
 
 namespace Nuvex
 {
@@ -16,10 +17,6 @@ namespace
     constexpr juce::uint32 accentText = 0xff1a78da;
     constexpr juce::uint32 dimText = 0xff9896a8;
     constexpr juce::uint32 platformText = 0xff6a6880;
-
-    // Placeholders until the maker's addresses are settled.
-    constexpr const char* webAddress = "https://example.com";
-    constexpr const char* mailAddress = "support@example.com";
 
     // The condensed display face is not packaged here: Inter SemiBold stands in for it.
     juce::Font displayFont (float height) { return NuvexLookAndFeel::getInterFont (height, juce::Font::bold); }
@@ -39,10 +36,17 @@ juce::String AboutTexts::version()
     return JucePlugin_VersionString;
 }
 
-// The links get their addresses at construction: JUCE 7's URL assignment copies an empty
-// MemoryBlock through memcpy with a null source, which the checking build rejects.
+juce::String AboutTexts::presetFolderLine (const juce::File& presetFolder, const juce::File& homeFolder)
+{
+    if (presetFolder == juce::File())
+        return "Presets cannot be saved: no documents folder";
+    if (homeFolder != juce::File() && presetFolder.isAChildOf (homeFolder))
+        return "Presets in ~/" + presetFolder.getRelativePathFrom (homeFolder);
+    return "Presets in " + presetFolder.getFullPathName();
+}
+
 AboutDialogComponent::AboutDialogComponent()
-    : webLink (juce::String (webAddress).fromFirstOccurrenceOf ("//", false, false), juce::URL (webAddress)), mailLink (mailAddress, juce::URL (juce::String ("mailto:") + mailAddress))
+    : presetsText (AboutTexts::presetFolderLine (PresetManager::presetFolderLocation(), juce::File::getSpecialLocation (juce::File::userHomeDirectory)))
 {
     closeButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
     closeButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1a1a2e));
@@ -53,13 +57,6 @@ AboutDialogComponent::AboutDialogComponent()
     keepOffKeyboard (closeButton);
     addAndMakeVisible (closeButton);
 
-    for (auto* link : { &webLink, &mailLink })
-    {
-        link->setColour (juce::HyperlinkButton::textColourId, juce::Colour (accentText));
-        keepOffKeyboard (*link);
-        addAndMakeVisible (*link);
-    }
-
     setOpaque (false);
     setWantsKeyboardFocus (true);
 }
@@ -69,10 +66,6 @@ AboutDialogComponent::~AboutDialogComponent() = default;
 void AboutDialogComponent::resized()
 {
     metrics = computeAboutMetrics (getWidth(), getHeight(), uiScaleOf (*this));
-    for (auto* link : { &webLink, &mailLink })
-        link->setFont (textFont (metrics.linkSize), false, juce::Justification::centred);
-    webLink.setBounds (metrics.webLink);
-    mailLink.setBounds (metrics.mailLink);
     closeButton.setBounds (metrics.closeButton);
 }
 
@@ -104,9 +97,12 @@ void AboutDialogComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (lineColour));
     g.fillRect (metrics.separators[0]);
     text (AboutTexts::maker, metrics.maker, displayFont (metrics.makerSize), lightText);
+    // A long folder path is squeezed a little, then shortened, rather than overrun the card.
+    g.setFont (textFont (metrics.presetsSize));
+    g.setColour (juce::Colour (dimText));
+    g.drawFittedText (presetsText, metrics.presets, juce::Justification::centred, 1, 0.8f);
     g.setColour (juce::Colour (lineColour));
     g.fillRect (metrics.separators[1]);
-    g.fillRect (metrics.separators[2]);
     text (AboutTexts::platforms, metrics.platform, monoFont (metrics.platformSize), platformText);
 }
 

@@ -12,11 +12,9 @@ AboutMetrics computeAboutMetrics (int width, int height, float s)
     const int description = version + r (32);
     const int firstSeparator = description + r (38);
     const int maker = firstSeparator + r (20);
-    const int web = maker + r (36);
-    const int mail = web + r (30);
-    const int secondSeparator = web + r (58) + r (12);
-    const int thirdSeparator = secondSeparator + r (20);
-    const int platform = thirdSeparator + r (16);
+    const int presets = maker + r (36);
+    const int secondSeparator = presets + r (28) + r (12);
+    const int platform = secondSeparator + r (16);
 
     const int contentHeight = platform + r (26);
     const int cardHeight = 2 * r (24) + r (18) + r (24) + r (50) + contentHeight;
@@ -30,26 +28,24 @@ AboutMetrics computeAboutMetrics (int width, int height, float s)
     m.version = row (version, r (32));
     m.description = row (description, r (28));
     m.maker = row (maker, r (34));
+    m.presets = row (presets, r (28));
     m.platform = row (platform, r (26));
 
     const int t = juce::jmax (juce::roundToInt (s), 1);
     const int separatorWidth = (3 * m.content.getWidth()) / 4;
     const int separatorX = m.content.getX() + m.content.getWidth() / 2 - separatorWidth / 2;
     int index = 0;
-    for (int offset : { firstSeparator, secondSeparator, thirdSeparator })
+    for (int offset : { firstSeparator, secondSeparator })
         m.separators[index++] = { separatorX, m.content.getY() + offset, separatorWidth, t };
 
-    const int linkX = m.content.getX() - r (400) / 2 + m.content.getWidth() / 2;
-    m.webLink = { linkX, m.content.getY() + web, r (400), r (28) };
-    m.mailLink = { linkX, m.content.getY() + mail, r (400), r (28) };
     m.closeButton = { m.card.getX() + cardWidth / 2 - r (170) / 2, m.card.getY() + cardHeight - r (24) - r (50), r (170), r (50) };
 
     m.titleSize = 48.0f * s;
     m.versionSize = 24.0f * s;
     m.descriptionSize = 22.0f * s;
     m.makerSize = 26.0f * s;
+    m.presetsSize = 20.0f * s;
     m.platformSize = 20.0f * s;
-    m.linkSize = 22.0f * s;
     m.cornerRadius = 7.0f * s;
     m.lineThickness = s;
     return m;

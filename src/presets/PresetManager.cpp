@@ -80,14 +80,21 @@ PresetFileResult nameProblemForSave (PresetNames::Problem problem)
 } // namespace
 
 //==============================================================================
-juce::File PresetManager::getPresetFolder()
+juce::File PresetManager::presetFolderLocation()
 {
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 
     if (documents == juce::File())
         return {};
 
-    auto folder = documents.getChildFile (presetFolderName);
+    return documents.getChildFile (presetFolderName);
+}
+
+juce::File PresetManager::getPresetFolder()
+{
+    auto folder = presetFolderLocation();
+    if (folder == juce::File())
+        return {};
 
     // a failure shows later: the lists come back empty and saves into the folder fail
     if (! folder.exists())

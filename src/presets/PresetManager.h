@@ -63,6 +63,9 @@ public:
         shows in the file operations). The empty file when the platform has no documents folder. */
     static juce::File getPresetFolder();
 
+    /** Where getPresetFolder is, without making it (for showing it). */
+    static juce::File presetFolderLocation();
+
     /** Full paths of the preset files of the factory folder (searched recursively) and of the
         preset folder's top level, in display-name order. Rebuilt only after an invalidation. */
     juce::StringArray getGroupPresetFiles();

@@ -2,6 +2,7 @@
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
 #include "panels/AboutDialogComponent.h"
+#include "presets/PresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ juce::Rectangle<int> rowSpan (const Nuvex::AboutMetrics& m, juce::Rectangle<int>
 TEST (AboutPanelTest, Layout)
 {
     const auto m = computeAboutMetrics (600, 460, 1.0f);
-    EXPECT_EQ (m.card, juce::Rectangle<int> (20, 0, 560, 460));
-    EXPECT_EQ (m.content, juce::Rectangle<int> (68, 24, 464, 412));
+    EXPECT_EQ (m.card, juce::Rectangle<int> (20, 25, 560, 410));
+    EXPECT_EQ (m.content, juce::Rectangle<int> (68, 49, 464, 362));
 
     struct Row
     {
@@ -27,26 +28,29 @@ TEST (AboutPanelTest, Layout)
         juce::Rectangle<int> area;
         int top, bottom;
     };
-    const Row rows[] { { "title", m.title, 0, 58 }, { "version", m.version, 62, 94 }, { "description", m.description, 94, 122 }, { "maker", m.maker, 152, 186 }, { "web link", m.webLink, 188, 216 }, { "mail link", m.mailLink, 218, 246 }, { "platform", m.platform, 294, 320 } };
+    const Row rows[] { { "title", m.title, 0, 58 }, { "version", m.version, 62, 94 }, { "description", m.description, 94, 122 }, { "maker", m.maker, 152, 186 }, { "presets", m.presets, 188, 216 }, { "platform", m.platform, 244, 270 } };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
         const auto span = rowSpan (m, row.area);
         EXPECT_EQ (span.getY(), row.top);
         EXPECT_EQ (span.getBottom(), row.bottom);
+        EXPECT_EQ (row.area.getX(), m.content.getX());
+        EXPECT_EQ (row.area.getWidth(), m.content.getWidth());
     }
-    const int separatorOffsets[] { 132, 258, 278 };
-    for (int i = 0; i < 3; ++i)
+    // One separator under the description and one above the platform line: each lies between
+    // two rows that carry text.
+    const int separatorOffsets[] { 132, 228 };
+    for (int i = 0; i < 2; ++i)
     {
         EXPECT_EQ (m.separators[i].getY() - m.content.getY(), separatorOffsets[i]);
         EXPECT_EQ (m.separators[i].getWidth(), 348); // three quarters of the content
         EXPECT_EQ (m.separators[i].getHeight(), 1);
         EXPECT_EQ (m.separators[i].getCentreX(), m.content.getCentreX());
     }
-    EXPECT_EQ (m.webLink.getWidth(), 400);
-    EXPECT_EQ (m.webLink.getCentreX(), m.content.getCentreX());
-    EXPECT_EQ (m.closeButton, juce::Rectangle<int> (215, 386, 170, 50));
+    EXPECT_EQ (m.closeButton, juce::Rectangle<int> (215, 361, 170, 50));
     EXPECT_EQ (m.card.getBottom() - m.closeButton.getBottom(), 24);
+    EXPECT_GE (m.closeButton.getY(), m.platform.getBottom());
 
     // Larger panels centre the same card; narrow ones keep 20 units of backdrop each side.
     const struct
@@ -124,24 +128,52 @@ TEST (AboutPanelTest, Text)
 
     const auto& m = rig.panel.metrics;
     const auto card = juce::Colour (0xff12121a);
-    const std::pair<const char*, juce::Rectangle<int>> rows[] { { "title", m.title }, { "version", m.version }, { "description", m.description }, { "maker", m.maker }, { "platform", m.platform } };
-    for (const auto& [name, area] : rows)
+    const auto inked = [&] (juce::Rectangle<int> area)
     {
-        int inked = 0;
+        int count = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                inked += image.getPixelAt (x, y) != card ? 1 : 0;
-        EXPECT_GT (inked, 50) << name;
-    }
+                count += image.getPixelAt (x, y) != card ? 1 : 0;
+        return count;
+    };
+    const std::pair<const char*, juce::Rectangle<int>> rows[] { { "title", m.title }, { "version", m.version }, { "description", m.description }, { "maker", m.maker }, { "presets", m.presets }, { "platform", m.platform } };
+    for (const auto& [name, area] : rows)
+        EXPECT_GT (inked (area), 50) << name;
+
+    // Nothing but the rows and the two separators is drawn on the card above CLOSE: no row left
+    // empty, no link to a made-up address.
+    for (const auto* child : rig.panel.getChildren())
+        EXPECT_EQ (dynamic_cast<const juce::HyperlinkButton*> (child), nullptr);
+    const auto betweenRows = juce::Rectangle<int> (m.content.getX(), m.presets.getBottom(), m.content.getWidth(), m.platform.getY() - m.presets.getBottom());
+    EXPECT_EQ (inked (betweenRows), inked (m.separators[1])) << "only the separator lies between the presets and platform rows";
 
     // The version is the plug-in's own, the one a host shows.
     EXPECT_EQ (Nuvex::AboutTexts::version(), juce::String (JucePlugin_VersionString));
     EXPECT_EQ (Nuvex::AboutTexts::version(), "23.2.21");
     EXPECT_EQ (juce::String (Nuvex::AboutTexts::platforms), "Linux VST3  |  Standalone");
+    EXPECT_EQ (rig.panel.presetsText, Nuvex::AboutTexts::presetFolderLine (PresetManager::presetFolderLocation(), juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
 
     // The monospaced rows use the embedded face, not whatever the system happens to have.
     const auto mono = Nuvex::EmbeddedTypefaces::jetBrainsMono();
     ASSERT_NE (mono, nullptr);
     EXPECT_TRUE (mono->getName().containsIgnoreCase ("JetBrains"));
+}
+
+TEST (AboutPanelTest, PresetFolderLine)
+{
+    const juce::File home ("/home/someone");
+    struct Case
+    {
+        juce::File folder, home;
+        const char* line;
+    };
+    const Case cases[] {
+        { home.getChildFile ("Documents/Nuvex"), home, "Presets in ~/Documents/Nuvex" },
+        { juce::File ("/data/shared/Nuvex"), home, "Presets in /data/shared/Nuvex" },
+        { juce::File ("/data/shared/Nuvex"), juce::File(), "Presets in /data/shared/Nuvex" },
+        { juce::File(), home, "Presets cannot be saved: no documents folder" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Nuvex::AboutTexts::presetFolderLine (c.folder, c.home), c.line) << c.folder.getFullPathName();
 }
 } // namespace

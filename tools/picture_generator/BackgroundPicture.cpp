@@ -1,12 +1,34 @@
 #include "Pictures.h"
 
+#include "editor/GridViewPlacements.h"
+
 #include <cmath>
 
 namespace NuvexPictures
 {
+namespace
+{
+    juce::Point<float> at (juce::Point<float> viewOrigin, GridView::DesignPoint point)
+    {
+        return viewOrigin + juce::Point<float> (point.x, point.y);
+    }
+
+    // The grid view lights an active view button by drawing the lit panel over its square only,
+    // so the unlit buttons and both panels' plates belong to the backdrop.
+    void drawButtonPanels (juce::Graphics& g, juce::Point<float> viewOrigin)
+    {
+        constexpr int last = GridView::numPanelButtons - 1;
+        drawButtonPlate (g, at (viewOrigin, GridView::viewButtonCentre (0)), at (viewOrigin, GridView::viewButtonCentre (last)));
+        drawButtonPlate (g, at (viewOrigin, GridView::groupButtonCentre (0)), at (viewOrigin, GridView::groupButtonCentre (last)));
+        for (int i = 0; i < GridView::numPanelButtons; ++i)
+            drawUnlitViewButton (g, i, at (viewOrigin, GridView::viewButtonCentre (i)));
+    }
+} // namespace
+
 // The editor's backdrop: dark blue-grey with a soft glow under the grid view (an 800 x 800
-// square at viewOrigin) and a faint line pattern; the shelf area is left slightly darker.
-void drawBackground (juce::Image& image, juce::Rectangle<int> viewArea, juce::Rectangle<int> shelfArea)
+// square at viewOrigin) and a faint line pattern; the shelf area is left slightly darker. Over it
+// the grid view's unlit view buttons and the names of its knobs and group buttons.
+bool drawBackground (juce::Image& image, juce::Rectangle<int> viewArea, juce::Rectangle<int> shelfArea, const juce::Typeface::Ptr& nameFace)
 {
     {
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
@@ -45,5 +67,8 @@ void drawBackground (juce::Image& image, juce::Rectangle<int> viewArea, juce::Re
         g.setColour (baseHue (0.5f, 0.8f, 0.12f));
         g.drawRect (shelfArea.toFloat().reduced (0.5f), 1.0f);
     }
+
+    drawButtonPanels (g, viewArea.getPosition().toFloat());
+    return drawControlNames (image, viewArea.getPosition(), nameFace);
 }
 } // namespace NuvexPictures

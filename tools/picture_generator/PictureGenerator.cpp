@@ -2,26 +2,41 @@
 
 #include <iostream>
 
-// Usage: NuvexPictureGenerator <output folder>. Writes every picture of the editor as PNG.
+// Usage: NuvexPictureGenerator <output folder> <font file>. Writes every picture of the editor as
+// PNG; the names on the backgrounds are set in the font file's face (the editor's Inter).
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 3)
     {
-        std::cerr << "usage: NuvexPictureGenerator <output folder>\n";
+        std::cerr << "usage: NuvexPictureGenerator <output folder> <font file>\n";
         return 2;
     }
 
-    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto working = juce::File::getCurrentWorkingDirectory();
+    const juce::File folder = working.getChildFile (argv[1]);
     if (! folder.createDirectory())
     {
         std::cerr << "cannot create " << folder.getFullPathName() << "\n";
         return 1;
     }
 
-    for (const auto& picture : NuvexPictures::allPictures())
+    juce::MemoryBlock fontData;
+    const juce::File fontFile = working.getChildFile (argv[2]);
+    const auto nameFace = fontFile.loadFileAsData (fontData) ? juce::Typeface::createSystemTypefaceFor (fontData.getData(), fontData.getSize()) : nullptr;
+    if (nameFace == nullptr || nameFace->getName().isEmpty())
+    {
+        std::cerr << "cannot read the font " << fontFile.getFullPathName() << "\n";
+        return 1;
+    }
+
+    for (const auto& picture : NuvexPictures::allPictures (nameFace))
     {
         juce::Image image (juce::Image::ARGB, picture.width, picture.height, true);
-        picture.draw (image);
+        if (! picture.draw (image))
+        {
+            std::cerr << "cannot draw " << picture.fileName << "\n";
+            return 1;
+        }
 
         const auto file = folder.getChildFile (picture.fileName);
         file.deleteFile();

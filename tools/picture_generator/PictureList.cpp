@@ -7,27 +7,37 @@ juce::Colour baseHue (float saturation, float brightness, float alpha)
     return juce::Colour::fromHSV (195.0f / 360.0f, saturation, brightness, alpha);
 }
 
-std::vector<Picture> allPictures()
+std::vector<Picture> allPictures (juce::Typeface::Ptr nameFace)
 {
     constexpr float pi = juce::MathConstants<float>::pi;
+    const auto always = [] (auto draw)
+    {
+        return [draw] (juce::Image& i)
+        {
+            draw (i);
+            return true;
+        };
+    };
     // Each knob's arc opens towards the corner or edge it sits at (angles clockwise from 12 o'clock).
     return {
-        { "UI_BGFull.png", 800, 1440, [] (juce::Image& i)
-          { drawBackground (i, { 0, 0, 800, 800 }, { 0, 888, 800, 520 }); } },
-        { "UI_BGFull_Wide.png", 1600, 800, [] (juce::Image& i)
-          { drawBackground (i, { 0, 0, 800, 800 }, { 800, 108, 800, 659 }); } },
-        { "Slider_TL.png", 2035, 1850, [pi] (juce::Image& i)
-          { drawKnobStrip (i, 185, -0.25f * pi); } },
-        { "Slider_BL.png", 2035, 1850, [pi] (juce::Image& i)
-          { drawKnobStrip (i, 185, -0.75f * pi); } },
-        { "Slider_ML.png", 4080, 3060, [pi] (juce::Image& i)
-          { drawKnobStrip (i, 340, -0.5f * pi); } },
-        { "Nuvex_UI_Buttons_On.png", 200, 200, [] (juce::Image& i)
-          { drawButtonPanel (i, 1.0f); } },
-        { "Nuvex_UI_Buttons_Half.png", 200, 200, [] (juce::Image& i)
-          { drawButtonPanel (i, 0.45f); } },
-        { "Falloff.png", 671, 671, drawFalloff },
-        { "CombFilterAtlas.png", 800, 40400, drawCombAtlas },
+        { "UI_BGFull.png", 800, 1440, [nameFace] (juce::Image& i)
+          { return drawBackground (i, { 0, 0, 800, 800 }, { 0, 888, 800, 520 }, nameFace); } },
+        { "UI_BGFull_Wide.png", 1600, 800, [nameFace] (juce::Image& i)
+          { return drawBackground (i, { 0, 0, 800, 800 }, { 800, 108, 800, 659 }, nameFace); } },
+        { "Slider_TL.png", 2035, 1850, always ([pi] (juce::Image& i)
+                                               { drawKnobStrip (i, 185, -0.25f * pi); }) },
+        { "Slider_BL.png", 2035, 1850, always ([pi] (juce::Image& i)
+                                               { drawKnobStrip (i, 185, -0.75f * pi); }) },
+        { "Slider_ML.png", 4080, 3060, always ([pi] (juce::Image& i)
+                                               { drawKnobStrip (i, 340, -0.5f * pi); }) },
+        // Only the lit panel carries the icons: the view buttons use it alone, and the group
+        // buttons, which show the half-lit one while their group is not in front, need none.
+        { "Nuvex_UI_Buttons_On.png", 200, 200, always ([] (juce::Image& i)
+                                                       { drawButtonPanel (i, 1.0f, true); }) },
+        { "Nuvex_UI_Buttons_Half.png", 200, 200, always ([] (juce::Image& i)
+                                                         { drawButtonPanel (i, 0.45f, false); }) },
+        { "Falloff.png", 671, 671, always (drawFalloff) },
+        { "CombFilterAtlas.png", 800, 40400, always (drawCombAtlas) },
     };
 }
 } // namespace NuvexPictures
