@@ -191,17 +191,4 @@ ShelfPlacement shelfPlacementFor (int mode) noexcept
     }
     return placement;
 }
-
-juce::Point<float> contextMenuPosition (juce::Point<float> anchorFractions, juce::Point<float> menuSize, juce::Point<int> editorSize) noexcept
-{
-    const auto w = (float) editorSize.x;
-    const auto h = (float) editorSize.y;
-    auto x = w * anchorFractions.x;
-    auto y = h * anchorFractions.y;
-    if (x + menuSize.x > w)
-        x = w - menuSize.x;
-    if (y + menuSize.y > h)
-        y = h - menuSize.y;
-    return { juce::jmax (0.0f, x), juce::jmax (0.0f, y) };
-}
 } // namespace EditorLayout

@@ -93,8 +93,4 @@ ShelfPlacement shelfPlacementFor (int mode) noexcept;
 constexpr float tabStripWidth = 710.0f;
 constexpr float tabStripOffset = 45.0f;
 constexpr float tabStripHeight = 48.0f;
-
-/** The open context menu's place in an editor of the given size: its anchor fractions of the
-    editor's size, pulled back inside the editor and never negative. */
-juce::Point<float> contextMenuPosition (juce::Point<float> anchorFractions, juce::Point<float> menuSize, juce::Point<int> editorSize) noexcept;
 } // namespace EditorLayout

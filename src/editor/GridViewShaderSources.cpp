@@ -261,7 +261,8 @@ void main()
 )";
 
     // Field lines of the group dipoles and the main control point. The main point counts as a
-    // full-opacity source in the dimming sum, so only groups that are faded dim the lines.
+    // full-opacity source in the dimming sum only while no enabled group is faded: during a solo
+    // its lines dim with the rest of it.
     const char* const contoursFragment = R"(#version 330 core
 in vec2 vFramePos;
 uniform vec2 groupPositions[4];
@@ -284,6 +285,7 @@ void main()
     vec3 colourSum = vec3 (0.0);
     float weightSum = 0.0;
     float fullWeightSum = 0.0;
+    bool anyFaded = false;
 
     for (int i = 0; i < 4; ++i)
     {
@@ -298,6 +300,8 @@ void main()
         weightSum += w;
         if (groupOpacity[i] > 0.99)
             fullWeightSum += w;
+        else
+            anyFaded = true;
     }
 
     vec2 r = vFramePos - mainControlPoint;
@@ -306,7 +310,8 @@ void main()
     float w = 1.0 / max (rho, minDist);
     colourSum += mainControlColor * w;
     weightSum += w;
-    fullWeightSum += w;
+    if (! anyFaded)
+        fullWeightSum += w;
 
     vec3 colour = colourSum / weightSum;
     float dimming = 1.0;

@@ -154,15 +154,19 @@ ContourField contourField (const ContourInputs& in, Point at)
             fullWeightSum += w;
     };
 
+    bool anyFaded = false;
     for (size_t i = 0; i < 4; ++i)
-        if (in.groupEnabled[i])
-            addSource (in.groupPositions[i],
-                       0.8f + (1.25f - 0.8f) * in.groupReactiveLevels[i],
-                       in.groupColours[i],
-                       in.groupOpacity[i] > 0.99f);
+    {
+        if (! in.groupEnabled[i])
+            continue;
+        const auto fullOpacity = in.groupOpacity[i] > 0.99f;
+        anyFaded = anyFaded || ! fullOpacity;
+        addSource (in.groupPositions[i], 0.8f + (1.25f - 0.8f) * in.groupReactiveLevels[i], in.groupColours[i], fullOpacity);
+    }
 
-    // The main point turns the other way at twice the strength and always counts in full.
-    addSource (in.mainControlPoint, -2.0f, in.mainControlColour, true);
+    // The main point turns the other way at twice the strength; it counts in full only while no
+    // enabled group is faded, so during a solo its lines dim with the rest of it.
+    addSource (in.mainControlPoint, -2.0f, in.mainControlColour, ! anyFaded);
 
     ContourField field;
     field.colour = { colourSum.r / weightSum, colourSum.g / weightSum, colourSum.b / weightSum };

@@ -68,7 +68,7 @@ struct ContourField
 {
     float level = 0.0f; // (|A| - 0.01 time) x density; lines where its fraction is 0.5
     Rgb colour; // inverse-distance weighted colour
-    float dimming = 1.0f; // 1, or down to 0.15 near groups below full opacity
+    float dimming = 1.0f; // 1, or down to 0.15 away from the full-opacity groups during a solo
 };
 
 ContourField contourField (const ContourInputs& inputs, Point at);

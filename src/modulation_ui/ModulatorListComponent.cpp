@@ -507,8 +507,14 @@ void ModulatorListComponent::pasteTargets (int id)
 
     // addTarget checks the modulator, the 32-target limit and the parameter under the lock, and
     // rebuilds the routing; refusals are silent.
+    auto added = false;
     for (const auto& target : source)
-        getMatrix().addTarget (id, target.parameterId, target.depth);
+        added = getMatrix().addTarget (id, target.parameterId, target.depth) || added;
+
+    // A column showing this modulator's targets would otherwise keep the old list.
+    if (added)
+        listeners.call ([id] (Listener& l)
+                        { l.targetsPasted (id); });
 }
 
 //==============================================================================

@@ -40,6 +40,8 @@ public:
         virtual ~Listener() = default;
         /** -1 means no modulator. */
         virtual void modulatorSelected (int modulatorId) = 0;
+        /** Paste Targets added at least one target to this modulator. */
+        virtual void targetsPasted (int modulatorId) { juce::ignoreUnused (modulatorId); }
     };
 
     /** One row, in list pixels. */

@@ -23,8 +23,9 @@ namespace
 
     const char* const handleNames[] { "Low Shelf", "Middle Band", "High Shelf" };
 
-    // JUCE 7 decodes its dragging-hand cursor from a GIF with an out-of-bounds read, which the
-    // checking build stops on; the pointing hand stands in while a handle or bar is dragged.
+    // JUCE 7.0.5 builds its X11 dragging-hand cursor from a GIF whose first LZW read indexes the
+    // decoder's buffer at -2 (juce_GIFLoader.cpp, getCode); the checking build's bounds check stops
+    // there. The pointing hand stands in while a handle or bar is dragged.
     constexpr auto dragCursor = juce::MouseCursor::PointingHandCursor;
 } // namespace
 

@@ -124,6 +124,12 @@ void ModulationContent::modulatorSelected (int modulatorId)
     }
 }
 
+void ModulationContent::targetsPasted (int modulatorId)
+{
+    if (targetList.selectedModulatorId == modulatorId)
+        targetList.rebuildTargets();
+}
+
 void ModulationContent::colorsChanged()
 {
     if (! isShowing())

@@ -46,6 +46,8 @@ public:
 
     /** The list's selection (-1 none); only columns showing another id are rebuilt. */
     void modulatorSelected (int modulatorId) override;
+    /** Rebuilds the target column when it shows the modulator the targets went to. */
+    void targetsPasted (int modulatorId) override;
 
     /** Deferred while the page is hidden, applied when it is shown. */
     void colorsChanged() override;

@@ -232,23 +232,3 @@ TEST (EditorLayout, TheDeferredSizeCheckReappliesOnlyATallRememberedSize)
     EditorRig::pump (250);
     SUCCEED();
 }
-
-TEST (EditorLayout, ContextMenuPlacementStaysInsideTheEditor)
-{
-    struct Case
-    {
-        juce::Point<float> anchor;
-        juce::Point<float> expected;
-    };
-    const juce::Point<float> menu { 180.0f, 261.0f };
-    const Case cases[] = {
-        { { 0.25f, 0.25f }, { 125.0f, 225.0f } },
-        { { 0.9f, 0.9f }, { 320.0f, 639.0f } },
-        { { -0.5f, 0.0f }, { 0.0f, 0.0f } },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (EditorLayout::contextMenuPosition (c.anchor, menu, { 500, 900 }), c.expected) << c.anchor.toString();
-
-    // An editor smaller than the menu pins it at the origin.
-    EXPECT_EQ (EditorLayout::contextMenuPosition ({ 0.5f, 0.5f }, menu, { 100, 100 }), juce::Point<float> (0.0f, 0.0f));
-}

@@ -87,15 +87,17 @@ TEST_F (GridModeWiring, ManualSoloKeepsTheGridPageWhereItIs)
     const auto soloBefore = value ("groupSoloIndex");
     click (nodeAt (1));
     EXPECT_EQ (gridPage().selectedTab, 4);
+    EXPECT_EQ (value ("groupSoloIndex"), soloBefore) << "the press solos nothing";
 
     showGridPage (2);
     setParameter (rig->processor(), "manualSolo", 1.0f);
+    setParameter (rig->processor(), "groupSoloIndex", 2.0f);
     click (blendAt());
     EXPECT_EQ (gridPage().selectedTab, 2);
+    EXPECT_EQ (soloIndex(), 2) << "the press keeps the solo";
     setParameter (rig->processor(), "manualSolo", 0.0f);
     click (blendAt());
     EXPECT_EQ (gridPage().selectedTab, 4);
-    (void) soloBefore;
 }
 
 TEST_F (GridModeWiring, GroupPadWritesFoldAndClipWhileTheDiamondWritesTheCursor)

@@ -1,5 +1,6 @@
 #include "editor/GridViewMapping.h"
 #include "editor/NanoVGVectorScopeComponent.h"
+#include "editor/ShaderReference.h"
 #include "editor/support/GLTestHarness.h"
 #include "editor/support/MessagePump.h"
 
@@ -7,7 +8,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <vector>
 
 // Whole frames of a real grid view on the Xvfb display, read back at the end of each frame.
 
@@ -41,6 +44,7 @@ struct FrameRig
             auto pixels = NuvexTest::readBoundFrameBuffer (viewWidth, viewHeight);
             const juce::ScopedLock sl (pixelLock);
             lastFrame = std::move (pixels);
+            lastFrameTime = view->animationTime;
             ++frames;
         };
 
@@ -103,6 +107,13 @@ struct FrameRig
         return pixels;
     }
 
+    /** The animation time the last frame was drawn at, seconds. */
+    float frameTime()
+    {
+        const juce::ScopedLock sl (pixelLock);
+        return lastFrameTime;
+    }
+
     juce::Point<int> framePixel (juce::Point<float> unitPoint) const
     {
         return GridView::framePoint (view->getFrame(), unitPoint).roundToInt();
@@ -116,6 +127,7 @@ struct FrameRig
     std::atomic<int> frames { 0 };
     juce::CriticalSection pixelLock;
     NuvexTest::GLPixels lastFrame;
+    float lastFrameTime = 0.0f;
 };
 
 Rgb rgbAt (const NuvexTest::GLPixels& pixels, juce::Point<int> p)
@@ -417,4 +429,214 @@ TEST (GridViewFrames, GroupButtonsTakeTheirGroupsColoursAndTheLabelShows)
             if (pixels.at (x, y)[0] > 0.7f)
                 ++textPixels;
     EXPECT_GT (textPixels, 30) << "the text is drawn";
+}
+
+namespace
+{
+float clamp01 (float x) { return juce::jlimit (0.0f, 1.0f, x); }
+
+Rgb rgbOf (juce::Colour c) { return { c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue() }; }
+
+ShaderReference::Point pixelCentre (juce::Point<int> pixel) { return { (float) pixel.x + 0.5f, (float) pixel.y + 0.5f }; }
+
+/** One light of the glow and falloff passes, with the strengths a solo gives it. */
+struct Light
+{
+    P centre;
+    float radius;
+    Rgb colour;
+    float glowIntensity, falloffIntensity;
+};
+
+/** A pixel after the glow and falloff passes over a black frame, from the programs' reference:
+    all glows in one additive draw, then each light's falloff screened over it, each draw clamped
+    by the 8-bit target. The falloff picture has one brightness everywhere. */
+Rgb lightsAt (const std::vector<Light>& lights, juce::Point<int> pixel, float falloffBrightness)
+{
+    const auto at = pixelCentre (pixel);
+    std::vector<ShaderReference::Glow> glows;
+    for (const auto& light : lights)
+        glows.push_back ({ { light.centre.x, light.centre.y }, light.radius, { light.colour[0], light.colour[1], light.colour[2], light.glowIntensity } });
+    const auto glow = ShaderReference::glows (at, glows.data(), (int) glows.size(), 4.0f);
+
+    Rgb result { clamp01 (glow.r), clamp01 (glow.g), clamp01 (glow.b) };
+    const ShaderReference::Rgba texel { falloffBrightness, falloffBrightness, falloffBrightness, 1.0f };
+    for (const auto& light : lights)
+    {
+        const auto k = ShaderReference::texturedFalloff (texel, at, { light.centre.x, light.centre.y }, light.radius, 4.0f, { light.colour[0], light.colour[1], light.colour[2] }, light.falloffIntensity);
+        const float source[] { clamp01 (k.r), clamp01 (k.g), clamp01 (k.b) };
+        for (size_t c = 0; c < 3; ++c)
+            result[c] = source[c] + result[c] * (1.0f - source[c]);
+    }
+    return result;
+}
+
+/** A pixel of the contour pass over a black frame, from the reference, with the level's
+    derivatives taken across the GPU's 2 x 2 pixel quads. */
+struct ContourProbe
+{
+    juce::Point<int> pixel;
+    float coverage = 0.0f;
+    float alpha = 0.0f; // before the target clamps it
+    Rgb expected {};
+};
+
+ContourProbe contourAt (const ShaderReference::ContourInputs& in, juce::Point<int> pixel)
+{
+    const auto level = [&in] (int x, int y)
+    { return ShaderReference::contourField (in, pixelCentre ({ x, y })).level; };
+    const auto x = pixel.x, y = pixel.y;
+    const auto dx = level (x | 1, y) - level (x & ~1, y);
+    const auto dy = level (x, y | 1) - level (x, y & ~1);
+    const auto field = ShaderReference::contourField (in, pixelCentre (pixel));
+    const auto coverage = ShaderReference::contourCoverage (field.level, std::hypot (dx, dy));
+    const auto out = ShaderReference::contourOutput (field, coverage, in.opacity);
+    return { pixel, coverage, out.a, { clamp01 (out.r), clamp01 (out.g), clamp01 (out.b) } };
+}
+
+/** The pixel nearest the middle of a contour line 15 to 40 pixels from a source, well inside
+    the frame's diamond. */
+ContourProbe lineBeside (const ShaderReference::ContourInputs& in, P source, P frameCentre, float halfDiagonal)
+{
+    ContourProbe best;
+    for (int y = (int) source.y - 40; y <= (int) source.y + 40; ++y)
+        for (int x = (int) source.x - 40; x <= (int) source.x + 40; ++x)
+        {
+            const P centre { (float) x + 0.5f, (float) y + 0.5f };
+            const auto distance = centre.getDistanceFrom (source);
+            if (distance < 15.0f || distance > 40.0f
+                || std::abs (centre.x - frameCentre.x) + std::abs (centre.y - frameCentre.y) > 0.85f * halfDiagonal)
+                continue;
+            const auto probe = contourAt (in, { x, y });
+            if (probe.coverage > best.coverage)
+                best = probe;
+        }
+    return best;
+}
+} // namespace
+
+// During a solo every other group's glow and falloff, and the grid cursor's, are drawn at half
+// strength, and the contour lines fade everywhere but around the soloed group, the cursor's lines
+// included. Each probe is compared with the programs' reference.
+TEST (GridViewFrames, SoloLookOfGlowsFalloffAndContours)
+{
+    FrameRig rig;
+    auto& v = *rig.view;
+    // A falloff picture of one brightness makes what the falloff adds exact at every pixel.
+    const auto falloffBrightness = 51.0f / 255.0f;
+    juce::Image falloff (juce::Image::RGB, 671, 671, false);
+    falloff.clear (falloff.getBounds(), juce::Colour ((juce::uint8) 51, (juce::uint8) 51, (juce::uint8) 51));
+    v.falloffImage = falloff;
+
+    const P positions[] { { 0.2f, 0.2f }, { 0.8f, 0.2f }, { 0.2f, 0.8f }, { 0.8f, 0.8f } };
+    const juce::Colour colours[] { juce::Colour (0xffe64d33), juce::Colour (0xff33cc4d), juce::Colour (0xff4059e6), juce::Colour (0xffccb31a) };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        v.groups[i] = { true, positions[i].x, positions[i].y, colours[i], 0.5f };
+        v.groupPositions[i] = positions[i];
+    }
+    v.blendColor = juce::Colour (0xff4d8099);
+    v.modulatedBlendPoint = { 0.35f, 0.5f };
+    v.blendPoint = v.modulatedBlendPoint;
+    ASSERT_TRUE (rig.show());
+    ASSERT_EQ (v.openGLContext.getRenderingScale(), 1.0) << "probes are in physical pixels";
+
+    const auto frame = v.getFrame();
+    const auto side = 0.4f * 506.84f * 0.9372f; // the unit square in pixels
+    const auto frameCentre = GridView::framePoint (frame, { 0.5f, 0.5f });
+    const auto blendCentre = GridView::framePoint (frame, GridView::blendDiamondUnitPoint (v.modulatedBlendPoint));
+    std::vector<P> sources;
+    for (const auto& position : positions)
+        sources.push_back (GridView::framePoint (frame, position));
+    sources.push_back (blendCentre);
+    const auto cursor = sources.size() - 1;
+
+    constexpr int soloed = 2;
+    std::map<int, std::vector<Rgb>> lightProbes;
+    std::map<int, std::vector<float>> lineAlphas;
+    for (const auto solo : { -1, soloed })
+    {
+        SCOPED_TRACE ("solo " + std::to_string (solo));
+        v.soloGroup = solo;
+        const auto name = juce::String (solo < 0 ? "none" : "group3");
+
+        // Glows and falloff.
+        std::vector<Light> lights;
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const auto full = solo == -1 || solo == (int) i;
+            lights.push_back ({ sources[i], side * 0.225f * 0.5f, rgbOf (colours[i]), full ? 0.3f : 0.15f, full ? 3.0f : 1.5f });
+        }
+        const auto fullCursor = solo == -1;
+        lights.push_back ({ blendCentre, 0.4f * 300.0f, rgbOf (v.blendColor), fullCursor ? 0.25f : 0.125f, fullCursor ? 3.0f : 1.5f });
+
+        v.showGroupNodes = true;
+        v.showBlendPoint = true;
+        v.showContours = false;
+        auto pixels = rig.frame ("SoloLights_" + name);
+        for (size_t i = 0; i < sources.size(); ++i)
+        {
+            const auto probe = sources[i].toInt();
+            const auto expected = lightsAt (lights, probe, falloffBrightness);
+            const auto actual = rgbAt (pixels, probe);
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR (actual[c], expected[c], 0.03f) << "light " << i << " at " << probe.x << ", " << probe.y << ", channel " << c;
+            lightProbes[solo].push_back (expected);
+        }
+
+        // Contours alone.
+        v.showGroupNodes = false;
+        v.showBlendPoint = false;
+        v.showContours = true;
+        pixels = rig.frame ("SoloContours_" + name);
+        ShaderReference::ContourInputs in;
+        for (size_t i = 0; i < 4; ++i)
+        {
+            in.groupPositions[i] = { sources[i].x, sources[i].y };
+            in.groupColours[i] = { colours[i].getFloatRed(), colours[i].getFloatGreen(), colours[i].getFloatBlue() };
+            in.groupEnabled[i] = true;
+            in.groupOpacity[i] = solo == -1 || solo == (int) i ? 1.0f : 0.5f;
+            in.groupReactiveLevels[i] = 0.0f;
+        }
+        in.mainControlPoint = { blendCentre.x, blendCentre.y };
+        in.mainControlColour = { v.blendColor.getFloatRed(), v.blendColor.getFloatGreen(), v.blendColor.getFloatBlue() };
+        in.contourDensity = 50.0f;
+        in.minDist = 10.0f;
+        in.opacity = 2.4f;
+        in.time = rig.frameTime();
+        for (size_t i = 0; i < sources.size(); ++i)
+        {
+            const auto probe = lineBeside (in, sources[i], frameCentre, side / std::sqrt (2.0f));
+            ASSERT_GT (probe.coverage, 0.8f) << "no line beside source " << i;
+            const auto actual = rgbAt (pixels, probe.pixel);
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR (actual[c], probe.expected[c], 0.1f) << "line beside source " << i << " at " << probe.pixel.x << ", " << probe.pixel.y << ", channel " << c;
+            lineAlphas[solo].push_back (probe.alpha);
+        }
+    }
+
+    // What the probes show: every light but the soloed group's is weaker in the solo...
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        const auto& before = lightProbes[-1][i];
+        const auto& during = lightProbes[soloed][i];
+        const auto drop = (before[0] + before[1] + before[2]) - (during[0] + during[1] + during[2]);
+        if (i == (size_t) soloed)
+        {
+            EXPECT_NEAR (drop, 0.0f, 0.02f) << "the soloed group's light";
+        }
+        else
+        {
+            EXPECT_GT (drop, 0.15f) << "light " << i;
+        }
+    }
+    // ...and the lines beside the cursor and the faded groups fade with them.
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        EXPECT_GE (lineAlphas[-1][i], 1.0f) << "full lines without a solo, source " << i;
+        if (i != (size_t) soloed)
+        {
+            EXPECT_LT (lineAlphas[soloed][i], 0.7f) << (i == cursor ? "the cursor's lines" : "a faded group's lines");
+        }
+    }
 }

@@ -117,6 +117,112 @@ TEST_F (GridViewPointerTest, PressGoesToTheFirstItemUnderIt)
     EXPECT_EQ (view->draggedKnob, -1);
 }
 
+// Wraps every press and release hook the editor installed: each call is noted by name and then
+// goes on to the editor's own hook.
+CallLog recordAndForwardHooks (NanoVGVectorScopeComponent& view)
+{
+    auto calls = std::make_shared<std::vector<juce::String>>();
+    const auto wrap = [calls] (auto& hook, const char* name)
+    {
+        hook = [calls, name, original = hook] (auto... args)
+        {
+            calls->push_back (name);
+            if (original)
+                original (args...);
+        };
+    };
+    wrap (view.onBlendPointPressed, "blendPressed");
+    wrap (view.onBlendPointClickedInGrid, "blendClickedInGrid");
+    wrap (view.onBlendPointClicked, "blendClicked");
+    wrap (view.onBlendPointReleased, "blendReleased");
+    wrap (view.onShiftPressStarted, "shiftStarted");
+    wrap (view.onShiftPressEndedInGrid, "shiftEndedInGrid");
+    wrap (view.onShiftPressEnded, "shiftEnded");
+    wrap (view.onGroupNodeDoubleClickedInGrid, "nodeDoubleInGrid");
+    wrap (view.onGroupNodeDoubleClicked, "nodeDouble");
+    wrap (view.onGroupNodeShiftClicked, "nodeShift");
+    wrap (view.onGroupNodeDragStarted, "nodeDrag");
+    wrap (view.onGroupNodeDragEnded, "nodeDragEnded");
+    wrap (view.onGroupNodeSelectedInGrid, "nodeSelectedInGrid");
+    wrap (view.onGroupNodeSelected, "nodeSelected");
+    wrap (view.onBackgroundPressed, "background");
+    return calls;
+}
+
+// On MOD, GLOBAL and PRESETS a Shift press on a node only opens that group's page; a plain press
+// drags the node and shows that group on the canvas; a press on the diamond drags the cursor and
+// shows the grid.
+TEST_F (GridViewPointerTest, PressesOnOtherTabs)
+{
+    auto& tabs = rig->editor().getTabManager();
+    auto& colours = rig->processor().colorManager;
+    NuvexTest::setParameter (rig->processor(), "globalHue", 200.0f);
+    NuvexTest::setParameter (rig->processor(), "group3Hue", 90.0f);
+    ASSERT_NE (colours.getGroupHue (2), colours.getGlobalHue());
+
+    struct Case
+    {
+        const char* name;
+        bool onNode, shift;
+        const char* pressCalls;
+        const char* releaseCalls;
+    };
+    const Case cases[] {
+        { "Shift on node 3", true, true, "nodeShift", "" },
+        { "node 3", true, false, "nodeDrag nodeSelected", "nodeDragEnded" },
+        { "diamond", false, false, "blendPressed blendClicked", "blendReleased" },
+        { "Shift on the diamond", false, true, "blendPressed shiftStarted", "blendReleased shiftEnded" },
+    };
+    for (const auto tab : { TabManager::modTab, TabManager::globalTab, TabManager::presetsTab })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + " on tab " + juce::String (tab));
+            showGridPage (4);
+            tabs.setCurrentTab (tab);
+            ASSERT_EQ (view->activeTab, tab);
+            rig->editor().bindGridKnobsToGroup (0);
+            // Neither look is the one a press should leave, so each press shows its own.
+            view->useTargetColor = ! c.onNode;
+            view->hue = 0.0f;
+            const auto calls = recordAndForwardHooks (*view);
+            clockMs += 1000; // never a double click
+
+            const auto at = c.onNode ? nodeAt (2) : blendAt();
+            press (at, c.shift ? shiftLeft() : left());
+            EXPECT_EQ (joined (*calls), juce::String (c.pressCalls));
+            (*calls).clear();
+            release (at);
+            EXPECT_EQ (joined (*calls), juce::String (c.releaseCalls));
+            EXPECT_TRUE (recorder->gesturesBalanced());
+
+            if (c.onNode && c.shift)
+            {
+                EXPECT_EQ (tabs.currentTab, TabManager::gridTab);
+                EXPECT_EQ (rig->shelf().gridContent.selectedTab, 2);
+                EXPECT_EQ (recorder->count (ParameterRecorder::Kind::begin, "group3PosX"), 0) << "no drag";
+                continue;
+            }
+
+            EXPECT_EQ (tabs.currentTab, tab);
+            if (c.onNode)
+            {
+                EXPECT_EQ (recorder->count (ParameterRecorder::Kind::begin, "group3PosX"), 1);
+                EXPECT_EQ (view->knobs[0].parameterID, "group3FoldAmount");
+                EXPECT_EQ (view->selectedGroup, 2);
+                EXPECT_FALSE (view->useTargetColor);
+                EXPECT_FLOAT_EQ (view->hue, colours.getGroupHue (2) / 360.0f);
+            }
+            else
+            {
+                EXPECT_EQ (recorder->count (ParameterRecorder::Kind::begin, "gridX"), 1);
+                EXPECT_TRUE (view->useTargetColor);
+                EXPECT_FLOAT_EQ (view->hue, c.shift ? 0.0f : colours.getGlobalHue() / 360.0f);
+            }
+        }
+    }
+}
+
 TEST_F (GridViewPointerTest, NodeDoubleClicksTakeTimeAndDistance)
 {
     showGridPage (4);

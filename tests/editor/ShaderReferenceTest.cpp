@@ -131,11 +131,18 @@ TEST (ShaderReference, ContoursWithNoGroupShowTheMainPointsLines)
     EXPECT_LT (leastCovered, 0.01f);
 }
 
-TEST (ShaderReference, ContoursDimOnlyNearGroupsBelowFullOpacity)
+TEST (ShaderReference, ContoursDimAwayFromTheSoloedGroupOnly)
 {
     const auto full = diamondOfGroups();
     for (const auto& at : samplePoints())
         ASSERT_FLOAT_EQ (ShaderReference::contourField (full, at).dimming, 1.0f) << at.x << ", " << at.y;
+
+    // A group turned off is not a faded one: the main point still counts in full.
+    auto oneOff = full;
+    oneOff.groupEnabled[2] = false;
+    oneOff.groupOpacity[2] = 0.5f;
+    for (const auto& at : samplePoints())
+        ASSERT_FLOAT_EQ (ShaderReference::contourField (oneOff, at).dimming, 1.0f) << at.x << ", " << at.y;
 
     // Group 0 soloed: the others at half opacity.
     auto solo = full;
@@ -143,6 +150,11 @@ TEST (ShaderReference, ContoursDimOnlyNearGroupsBelowFullOpacity)
     EXPECT_GT (ShaderReference::contourField (solo, { 400.0f, 102.0f }).dimming, 0.95f) << "beside the soloed group";
     EXPECT_LT (ShaderReference::contourField (solo, { 700.0f, 402.0f }).dimming, 0.2f) << "beside a faded group";
     EXPECT_GE (ShaderReference::contourField (solo, { 700.0f, 400.0f }).dimming, 0.15f);
+    // The main point is dimmed with everything else of the cursor during a solo.
+    EXPECT_LT (ShaderReference::contourField (solo, { 352.0f, 450.0f }).dimming, 0.2f) << "beside the main point";
+    EXPECT_FLOAT_EQ (ShaderReference::contourField (full, { 352.0f, 450.0f }).dimming, 1.0f);
+    // Far from the soloed group the lines tend to 15 %.
+    EXPECT_LT (ShaderReference::contourField (solo, { 400.0f, 800.0f }).dimming, 0.3f) << "far from the soloed group";
 
     const auto dimmed = ShaderReference::contourField (solo, { 690.0f, 400.0f });
     const auto output = ShaderReference::contourOutput (dimmed, 1.0f, 0.8f);

@@ -407,6 +407,52 @@ TEST (ModulationPageTest, PastedElsewhere)
 }
 
 //==============================================================================
+// Copy Targets on one row, Paste Targets on the row the page shows: the target column lists the
+// pasted routes at once, with no other selection and no page switch in between.
+TEST (ModulationPageTest, PasteTargetsOntoTheShownModulatorListsThemAtOnce)
+{
+    EditorPageRig rig;
+    const auto lfo = rig.matrix().addModulator (ModulatorType::wave);
+    const auto donor = rig.matrix().addModulator (ModulatorType::noise);
+    rig.matrix().addTarget (donor, "group4_gain", 0.2f);
+    rig.matrix().addTarget (donor, "masterMix", -0.5f);
+    rig.matrix().addTarget (lfo, "gridX", 0.3f);
+    rig.showModPage();
+    auto& page = rig.modPage();
+    auto& list = page.modulatorList;
+    std::vector<ModulationUI::ModulatorListComponent::MenuRequest> menus;
+    list.setMenuPresenter ([&menus] (ModulationUI::ModulatorListComponent::MenuRequest request)
+                           { menus.push_back (std::move (request)); });
+
+    const auto rightClickRowOf = [&] (int id)
+    {
+        for (const auto& item : list.getItems())
+            if (item.id == id)
+                NuvexTest::pressAt (list, (item.rowBounds.getTopLeft() + juce::Point<int> (20, 10)).toFloat(), NuvexTest::rightButton());
+    };
+    const auto choose = [&] (const juce::String& text)
+    {
+        ASSERT_FALSE (menus.empty());
+        for (juce::PopupMenu::MenuItemIterator it (menus.back().menu); it.next();)
+            if (it.getItem().text == text)
+                return menus.back().onResult (it.getItem().itemID);
+        FAIL() << "no menu item " << text;
+    };
+
+    rightClickRowOf (donor);
+    ASSERT_EQ (menus.size(), 1u);
+    choose ("Copy Targets");
+    rightClickRowOf (lfo);
+    ASSERT_EQ (menus.size(), 2u);
+    ASSERT_EQ (page.targetList.selectedModulatorId, lfo);
+    ASSERT_EQ (targetRowParameters (page.targetList), (std::vector<juce::String> { "gridX" }));
+
+    choose ("Paste Targets");
+    EXPECT_EQ (targetRowParameters (page.targetList), (std::vector<juce::String> { "gridX", "group4_gain", "masterMix" }));
+    rig.rig.screenshot ("ModulationPage_targetsPastedOntoTheShownModulator");
+}
+
+//==============================================================================
 // A new user adds an LFO, routes it to a group parameter, sets the depth and sees it move.
 TEST (ModulationPageTest, NewUserRoutesAnLfoAndSeesItsGraphMove)
 {
