@@ -74,14 +74,7 @@ protected:
                                              2000);
     }
 
-    int rowOf (const juce::File& file)
-    {
-        const auto& shown = list().getShownPresetFiles();
-        for (int row = 0; row < shown.size(); ++row)
-            if (juce::File (shown[row]) == file)
-                return row;
-        return -1;
-    }
+    int rowOf (const juce::File& file) { return NuvexTest::rowOf (list(), file); }
 
     bool load (const juce::File& file)
     {

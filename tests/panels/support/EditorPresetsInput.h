@@ -6,6 +6,7 @@
 #include "panels/MetadataPanel.h"
 #include "panels/PresetListContent.h"
 #include "panels/PresetsContent.h"
+#include "panels/support/PresetBrowserRig.h"
 
 namespace NuvexTest
 {
@@ -106,15 +107,7 @@ public:
         return target.hasKeyboardFocus (false);
     }
 
-    /** The shown row of a file, or -1. */
-    int rowOf (const juce::File& file)
-    {
-        const auto& shown = list().getShownPresetFiles();
-        for (int row = 0; row < shown.size(); ++row)
-            if (juce::File (shown[row]) == file)
-                return row;
-        return -1;
-    }
+    int rowOf (const juce::File& file) { return NuvexTest::rowOf (list(), file); }
 
     EditorRig& rig;
     PeerInput input;
