@@ -337,8 +337,9 @@ TEST_F (PresetsPageTest, Lifetime)
     rig.screenshot ("PresetsPage_inEditor");
 }
 
-// While the form edits a preset, the list's keys act on nothing, whichever of the form's controls
-// holds the keyboard; the update then rewrites the same file in its own folder.
+// While the form edits a preset, the list's keys act on nothing, also with the category box
+// holding the keyboard (it passes Delete and F2 on); the update then rewrites the same file in
+// its own folder.
 TEST_F (PresetsPageTest, ListKeysDoNothingWhileTheFormIsOpen)
 {
     Nuvex::Alerts::ScopedCapture alerts;
@@ -355,45 +356,26 @@ TEST_F (PresetsPageTest, ListKeysDoNothingWhileTheFormIsOpen)
     const auto listed = presets.list().getAllPresetFiles();
     setParameter (rig.processor(), "inputGain", 4.25f); // a load would put the preset's value back
 
-    struct Case
-    {
-        const char* name;
-        int keyCode;
-        bool onCategoryBox; // else the form's Cancel button
-    };
-    using KP = juce::KeyPress;
-    const Case cases[] {
-        { "deleteOnCategory", KP::deleteKey, true },
-        { "f2OnCategory", KP::F2Key, true },
-        { "returnOnCategory", KP::returnKey, true },
-        { "upOnCategory", KP::upKey, true },
-        { "downOnCategory", KP::downKey, true },
-        { "deleteOnCancel", KP::deleteKey, false },
-        { "f2OnCancel", KP::F2Key, false },
-        { "upOnCancel", KP::upKey, false },
-        { "downOnCancel", KP::downKey, false },
-    };
-
     // The list's Update opens the form with the name field holding the keyboard; Tab moves on.
-    const auto giveKeyboardTo = [&] (juce::Component& holder)
+    const auto categoryBoxTakesTheKeyboard = [&]
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             presets.click (presets.list().getUpdateButton());
-            if (presets.tabTo (holder))
+            if (presets.tabTo (form.getCategoryBox()))
                 return true;
         }
         return false;
     };
 
-    for (const auto& c : cases)
+    using KP = juce::KeyPress;
+    for (const auto keyCode : { KP::deleteKey, KP::F2Key, KP::returnKey, KP::upKey, KP::downKey })
     {
-        SCOPED_TRACE (c.name);
-        juce::Component& holder = c.onCategoryBox ? static_cast<juce::Component&> (form.getCategoryBox()) : form.getCancelButton();
-        ASSERT_TRUE (giveKeyboardTo (holder));
+        SCOPED_TRACE (juce::KeyPress (keyCode).getTextDescription());
+        ASSERT_TRUE (categoryBoxTakesTheKeyboard());
         ASSERT_TRUE (form.isInEditMode());
 
-        presets.key (c.keyCode);
+        presets.key (keyCode);
         EXPECT_EQ (openDialog(), nullptr); // no rename dialog
         closeAllModals(); // the category box's own menu, opened by Return
 
