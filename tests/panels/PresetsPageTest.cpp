@@ -359,11 +359,11 @@ TEST_F (PresetsPageTest, ListKeysDoNothingWhileTheFormIsOpen)
     // The list's Update opens the form with the name field holding the keyboard; Tab moves on.
     const auto categoryBoxTakesTheKeyboard = [&]
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < 5; ++attempt)
         {
-            presets.click (presets.list().getUpdateButton());
-            if (presets.tabTo (form.getCategoryBox()))
+            if (presets.clickThenTabTo (presets.list().getUpdateButton(), form.getCategoryBox()))
                 return true;
+            rig.pump (30);
         }
         return false;
     };

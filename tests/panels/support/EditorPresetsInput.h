@@ -17,9 +17,10 @@ namespace NuvexTest
         presets.click (presets.list().getSaveButton());
         presets.typeInto (presets.form().getNameEditor(), "Lead");
 
-    The test display has no window manager, and its late focus events can hand the keyboard back
-    to the editor itself at any moment: steps that need a control to hold the keyboard check it
-    right before the key goes out, and say when it did not.
+    The test display has no window manager and is shared with other tests' windows: its focus
+    events can take the keyboard from a control whenever messages are dispatched. Steps that need
+    a control to hold the keyboard therefore dispatch none between giving it the keyboard and
+    sending the key, check it right before, and say when it did not.
 
     Message thread only. */
 class EditorPresetsInput
@@ -63,17 +64,20 @@ public:
         rig.pump (30);
     }
 
-    /** Clicks a row, then sends the key while the list holds the keyboard; false when it did not. */
+    /** Clicks a row and, while the list holds the keyboard, sends the key; false when it never
+        did. */
     bool keyOnRow (int row, int keyCode)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
+        auto& box = list().getListBox();
+        for (int attempt = 0; attempt < 5; ++attempt)
         {
-            clickRow (row);
-            if (list().getListBox().hasKeyboardFocus (true))
+            input.click (pointInWindow (box, box.getRowPosition (row, true).getCentre()));
+            if (box.hasKeyboardFocus (true))
             {
                 key (keyCode);
                 return true;
             }
+            rig.pump (30);
         }
         return false;
     }
@@ -94,17 +98,18 @@ public:
         rig.pump (30);
     }
 
-    /** Presses Tab until the target holds the keyboard; false when it never does, or when the
-        keyboard leaves the browser on the way. */
-    bool tabTo (juce::Component& target, int maxPresses = 10)
+    /** Clicks a control, then presses Tab until the holder has the keyboard; false when it never
+        does, or when the keyboard leaves the browser on the way. */
+    bool clickThenTabTo (juce::Component& control, juce::Component& holder, int maxPresses = 10)
     {
-        for (int i = 0; i < maxPresses && ! target.hasKeyboardFocus (false); ++i)
+        input.click (pointInWindow (control, control.getLocalBounds().getCentre()));
+        for (int i = 0; i < maxPresses && ! holder.hasKeyboardFocus (false); ++i)
         {
             if (! browser().isParentOf (juce::Component::getCurrentlyFocusedComponent()))
                 return false;
-            key (juce::KeyPress::tabKey);
+            input.key (juce::KeyPress (juce::KeyPress::tabKey));
         }
-        return target.hasKeyboardFocus (false);
+        return holder.hasKeyboardFocus (false);
     }
 
     int rowOf (const juce::File& file) { return NuvexTest::rowOf (list(), file); }
