@@ -126,6 +126,8 @@ void GridContent::selectTab (int index)
         ensureGroupPanel (index);
     tabBar->setSelectedIndex (index);
     tabBar->setAccentColor (index < groupCount ? groupColour (index) : globalColour());
+    if (index == morphTab)
+        reloadPresetListIfChanged();
     updatePageVisibility();
     repaint();
     if (onTabChanged)
@@ -248,6 +250,10 @@ void GridContent::mouseUp (const juce::MouseEvent& e)
 
 void GridContent::visibilityChanged()
 {
+    // Presets saved, renamed or deleted on the PRESETS page while this page was hidden.
+    if (isShowing() && selectedTab == morphTab)
+        reloadPresetListIfChanged();
+
     if (isShowing() && coloursPending)
     {
         coloursPending = false;
@@ -357,7 +363,10 @@ void GridContent::timerCallback()
 {
     syncGridView();
     if (selectedTab == morphTab)
+    {
+        reloadPresetListIfChanged();
         updateMorphReadouts();
+    }
     updateTabMarks();
 }
 

@@ -70,7 +70,12 @@ public:
     // Morph page operations.
     void applyGroupColours();
     void updateMorphReadouts();
+    /** Lists the grid presets again; the chosen preset stays chosen wherever it moved to, and
+        one that has gone leaves nothing chosen. */
     void reloadPresetList();
+    /** Lists them again only when the preset store's files changed since the last listing (a
+        save, rename or delete on the PRESETS page); not while the combo's popup is open. */
+    void reloadPresetListIfChanged();
     void updatePresetControls();
     void stepPreset (int delta);
 
@@ -118,6 +123,7 @@ public:
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, groupCount> falloffAttachments;
 
     std::vector<juce::String> presetPaths;
+    std::uint64_t presetPathsGeneration = 0; // the store's file-list generation `presetPaths` came from
     int currentPresetIndex = -1;
     juce::Colour lastBlendColour { 0x00000000 };
     std::array<float, groupCount> blendWeights { 0.25f, 0.25f, 0.25f, 0.25f };

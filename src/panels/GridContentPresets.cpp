@@ -2,6 +2,8 @@
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"
 
+#include <algorithm>
+
 // The Morph page's grid preset selector: the list read from the preset store, the combo box and
 // the previous and next buttons.
 
@@ -9,7 +11,12 @@ namespace Nuvex
 {
 void GridContent::reloadPresetList()
 {
-    const auto files = processor.presetManager.getGridPresetFiles();
+    const bool somethingChosen = presetCombo.getSelectedId() > 0 && juce::isPositiveAndBelow (currentPresetIndex, (int) presetPaths.size());
+    const auto chosenPath = somethingChosen ? presetPaths[(size_t) currentPresetIndex] : juce::String();
+
+    auto& store = processor.presetManager;
+    const auto files = store.getGridPresetFiles();
+    presetPathsGeneration = store.getFileListGeneration();
     presetPaths.assign (files.begin(), files.end());
     presetCombo.clear (juce::dontSendNotification);
 
@@ -18,7 +25,19 @@ void GridContent::reloadPresetList()
         if (const auto name = PresetNames::displayNameOf (presetPaths[i]); name.isNotEmpty())
             presetCombo.addItem (name, (int) i + 1);
 
+    // Positions shift when a preset is added or removed before the chosen one.
+    const auto found = somethingChosen ? std::find (presetPaths.begin(), presetPaths.end(), chosenPath) : presetPaths.end();
+    currentPresetIndex = found != presetPaths.end() ? (int) std::distance (presetPaths.begin(), found) : -1;
     updatePresetControls();
+}
+
+void GridContent::reloadPresetListIfChanged()
+{
+    // The popup answers with an item id, which a new list could give to another preset.
+    if (presetCombo.isPopupActive() || processor.presetManager.getFileListGeneration() == presetPathsGeneration)
+        return;
+
+    reloadPresetList();
 }
 
 void GridContent::updatePresetControls()

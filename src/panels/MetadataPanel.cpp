@@ -206,30 +206,34 @@ void SimplePresetTabs::MetadataPanel::showEditChildren (bool editing)
 
 void SimplePresetTabs::MetadataPanel::enterNewMode()
 {
-    isEditing = true;
-    updateTargetFile.clear();
+    // Also after the list's Update: the button must not promise an update that will not happen.
+    beginEditing ({}, "New");
     nameEditor->setText ("New Preset", false);
     authorEditor->setText ("User", false);
     categoryBox->setText ("Uncategorized", juce::dontSendNotification);
     descriptionEditor->setText ({}, false);
-
-    showEditChildren (true);
-    nameEditor->grabKeyboardFocus();
-    nameEditor->setHighlightedRegion ({ 0, nameEditor->getTotalNumChars() });
-    owner.getPresetList().getListBox().setEnabled (false);
+    showEditFields();
 }
 
 void SimplePresetTabs::MetadataPanel::enterUpdateMode (const juce::String& name, const juce::String& author, const juce::String& category, const juce::String& description, const juce::String& presetFile)
 {
-    isEditing = true;
-    updateTargetFile = presetFile;
-    saveButton->setButtonText ("Update");
-
+    beginEditing (presetFile, "Update");
     nameEditor->setText (name, false);
     authorEditor->setText (author, false);
     categoryBox->setText (getPresetCategories().contains (category) ? category : juce::String ("Uncategorized"), juce::dontSendNotification);
     descriptionEditor->setText (description, false);
+    showEditFields();
+}
 
+void SimplePresetTabs::MetadataPanel::beginEditing (const juce::String& targetFile, const juce::String& saveButtonText)
+{
+    isEditing = true;
+    updateTargetFile = targetFile;
+    saveButton->setButtonText (saveButtonText);
+}
+
+void SimplePresetTabs::MetadataPanel::showEditFields()
+{
     showEditChildren (true);
     nameEditor->grabKeyboardFocus();
     nameEditor->setHighlightedRegion ({ 0, nameEditor->getTotalNumChars() });
@@ -264,9 +268,18 @@ void SimplePresetTabs::MetadataPanel::handleSave()
     const auto category = categoryBox->getText().trim();
     const auto description = descriptionEditor->getText();
 
-    const juce::File target (updateTargetFile);
-    if (updateTargetFile.isNotEmpty() && target.existsAsFile())
+    if (updateTargetFile.isNotEmpty())
     {
+        // An update never turns into a save of another file: when its preset has gone the form
+        // stays open with everything typed, and says so.
+        const juce::File target (updateTargetFile);
+        if (! target.existsAsFile())
+        {
+            const auto failure = PresetFileResult::updateTargetMissing (target);
+            Nuvex::Alerts::showWarning (failure.failureTitle, failure.failureMessage, &owner);
+            return;
+        }
+
         // A refused update keeps the typed values for another try.
         if (owner.onUpdatePreset && owner.onUpdatePreset (target, name, author, description, category))
             exitEditMode (name);

@@ -49,6 +49,10 @@ public:
 
 private:
     void showEditChildren (bool editing);
+    /** The mode's state: the file an update rewrites (empty for a new preset) and the button text. */
+    void beginEditing (const juce::String& targetFile, const juce::String& saveButtonText);
+    /** Shows the filled edit fields with the name ready to type over, and locks the list. */
+    void showEditFields();
     void layOutEditMode (float widthUnits, float heightUnits);
     void layOutViewMode (float widthUnits, float heightUnits);
     /** Gives a read-only field its final width so it wraps there, then returns its height in

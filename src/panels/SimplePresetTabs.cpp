@@ -95,6 +95,11 @@ void SimplePresetTabs::showPresetDetails (const juce::File& file)
 
 bool SimplePresetTabs::keyPressed (const juce::KeyPress& key)
 {
+    // The list is locked while the form edits, whichever of the form's controls holds the
+    // keyboard: a Delete or F2 from the category box must not reach the preset being edited.
+    if (metadataPanel->isInEditMode())
+        return false;
+
     for (auto* c = juce::Component::getCurrentlyFocusedComponent(); c != nullptr; c = c->getParentComponent())
         if (dynamic_cast<juce::TextEditor*> (c) != nullptr)
             return false;

@@ -56,6 +56,12 @@ struct PresetFileResult
         return failure ("Save Failed", "Could not save GRID preset to:\n" + target.getFullPathName(), target);
     }
 
+    /** The preset an update was opened on is no longer there, so nothing is written. */
+    static PresetFileResult updateTargetMissing (const juce::File& existing)
+    {
+        return failure ("Update Failed", "The preset file to update no longer exists:\n" + existing.getFullPathName() + "\n\nCancel, then Save to keep these settings as a new preset.", existing);
+    }
+
     static PresetFileResult missingFile (const juce::File& source)
     {
         return failure ("Load Failed", "File does not exist:\n" + source.getFullPathName(), source);

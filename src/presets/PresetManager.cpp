@@ -129,6 +129,7 @@ void PresetManager::invalidateFileLists() noexcept
 {
     groupFilesValid = false;
     gridFilesValid = false;
+    ++fileListGeneration;
 }
 
 juce::StringArray PresetManager::scanPresetFiles (const juce::String& extension) const

@@ -73,6 +73,10 @@ public:
 
     void invalidateFileLists() noexcept;
 
+    /** Goes up with every invalidation: a holder of a list taken earlier compares it to know
+        that the files may have changed since. */
+    std::uint64_t getFileListGeneration() const noexcept { return fileListGeneration; }
+
     //==============================================================================
     // Files. A save replaces the target whole or not at all, neither adds an extension nor makes
     // folders, and on success marks both lists stale. A load gives the default record (empty
@@ -116,4 +120,5 @@ private:
     juce::StringArray gridFiles;
     bool groupFilesValid = false;
     bool gridFilesValid = false;
+    std::uint64_t fileListGeneration = 0;
 };

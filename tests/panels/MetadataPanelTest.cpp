@@ -48,7 +48,7 @@ TEST_F (MetadataPanelTest, HandleSave)
         Mode mode;
         juce::String typedName, typedAuthor, typedDescription;
         bool callbackSucceeds;
-        juce::String alertTitle, alertMessage; // empty: no alert
+        juce::String alertTitle, alertMessage; // empty: no alert; {file} stands for the preset's path
         juce::String expectedCall; // "save", "update" or empty
         SaveCall expected;
         bool staysEditing;
@@ -62,7 +62,8 @@ TEST_F (MetadataPanelTest, HandleSave)
         { "saveRefused", Mode::newPreset, "P1", "Ann", "", false, {}, {}, "save", { "save", {}, "P1", "Ann", "", "Uncategorized" }, true },
         { "update", Mode::update, "Renamed", "Bob", "d", true, {}, {}, "update", { "update", {}, "Renamed", "Bob", "d", "Uncategorized" }, false },
         { "updateRefused", Mode::update, "Renamed", "Bob", "d", false, {}, {}, "update", { "update", {}, "Renamed", "Bob", "d", "Uncategorized" }, true },
-        { "updateOfRemovedFileSaves", Mode::updateOfRemovedFile, "Again", "Bob", "", true, {}, {}, "save", { "save", {}, "Again", "Bob", "", "Uncategorized" }, false },
+        // An update whose preset has gone is refused rather than saved as a new preset.
+        { "updateOfRemovedFileRefused", Mode::updateOfRemovedFile, "Again", "Bob", "", true, "Update Failed", "The preset file to update no longer exists:\n{file}\n\nCancel, then Save to keep these settings as a new preset.", {}, {}, true },
     };
 
     for (const auto& c : cases)
@@ -110,7 +111,7 @@ TEST_F (MetadataPanelTest, HandleSave)
         {
             ASSERT_EQ (alerts.getAlerts().size(), alertCount + 1);
             EXPECT_EQ (alerts.getAlerts().back().title, c.alertTitle);
-            EXPECT_EQ (alerts.getAlerts().back().message, c.alertMessage);
+            EXPECT_EQ (alerts.getAlerts().back().message, c.alertMessage.replace ("{file}", existing.getFullPathName()));
             EXPECT_EQ (alerts.getAlerts().back().icon, juce::MessageBoxIconType::WarningIcon);
         }
         else

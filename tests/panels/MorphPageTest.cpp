@@ -1,7 +1,9 @@
 #include "editor/Alerts.h"
 #include "editor/support/Screenshots.h"
+#include "panels/support/EditorPresetsInput.h"
 #include "panels/support/GridPageRig.h"
 #include "panels/support/GroupPageRig.h"
+#include "panels/support/PresetBrowserRig.h"
 #include "presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -255,4 +257,96 @@ TEST_F (MorphPageTest, Readouts)
     setParameter (processor(), "gridX", 0.5f);
     p.updateMorphReadouts();
     EXPECT_TRUE (rig->screenshot ("MorphPageTest_Readouts"));
+}
+
+// The Morph page lists what the PRESETS page of the same editor saved, renamed and deleted, both
+// when it is shown again and while it is shown; the chosen preset stays chosen, and every listed
+// name loads.
+namespace
+{
+class MorphPresetListTest : public NuvexTest::PresetBrowserTestBase
+{
+protected:
+    juce::File savePreset (PresetManager& store, const juce::String& name, float gridX)
+    {
+        GridPreset preset;
+        preset.name = name;
+        preset.controlPointX = gridX;
+        const auto file = PresetManager::getPresetFolder().getChildFile (name + ".nuvexgrid");
+        EXPECT_TRUE (store.saveGridPreset (preset, file)) << name;
+        return file;
+    }
+
+    static juce::StringArray itemTexts (juce::ComboBox& combo)
+    {
+        juce::StringArray texts;
+        for (int i = 0; i < combo.getNumItems(); ++i)
+            texts.add (combo.getItemText (i));
+        return texts;
+    }
+};
+} // namespace
+
+TEST_F (MorphPresetListTest, FollowsThePresetsPage)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+    const auto b = savePreset (manager, "B", 0.2f);
+    const auto c = savePreset (manager, "C", 0.3f);
+    savePreset (manager, "D", 0.4f);
+
+    NuvexTest::EditorGridPageRig grid;
+    auto& page = grid.page();
+    auto& combo = page.presetCombo;
+    auto& processor = grid.processor();
+    ASSERT_EQ (itemTexts (combo), juce::StringArray ({ "B", "C", "D" }));
+    combo.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_NEAR (parameterValue (processor, "gridX"), 0.4f, 1.0e-6f);
+
+    {
+        NuvexTest::EditorPresetsInput presets (grid.rig);
+
+        // Save "A" with the form.
+        setParameter (processor, "gridX", 0.1f);
+        presets.click (presets.list().getSaveButton());
+        presets.typeInto (presets.form().getNameEditor(), "A");
+        presets.click (presets.form().getSaveButton());
+        ASSERT_TRUE (grid.rig.pumpUntil ([&]
+                                         { return presets.list().getAllPresetFiles().size() == 4; },
+                                         2000));
+
+        // Rename "C" to "E" with F2 on its row.
+        ASSERT_TRUE (presets.keyOnRow (presets.rowOf (c), juce::KeyPress::F2Key));
+        ASSERT_TRUE (confirmRename ("E"));
+
+        // Delete "B" from its row's menu.
+        presets.clickRow (presets.rowOf (b), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        ASSERT_TRUE (finishModal (1)); // "Delete Preset"
+        ASSERT_TRUE (finishModal (1)); // "Confirm Delete?"
+        ASSERT_FALSE (b.exists());
+        ASSERT_FALSE (c.exists());
+    }
+
+    grid.rig.showTab (TabManager::gridTab);
+    ASSERT_EQ (page.selectedTab, Nuvex::GridContent::morphTab);
+    EXPECT_EQ (itemTexts (combo), juce::StringArray ({ "A", "D", "E" }));
+    EXPECT_EQ (combo.getText(), "D"); // still the chosen one, at its new place
+    EXPECT_EQ (page.currentPresetIndex, 1);
+    EXPECT_TRUE (grid.screenshot ("MorphPresetListTest_afterPresetsPage"));
+
+    for (const auto& [id, gridX] : { std::pair { 1, 0.1f }, std::pair { 3, 0.3f }, std::pair { 2, 0.4f } })
+    {
+        SCOPED_TRACE (id);
+        setParameter (processor, "gridX", 0.9f);
+        combo.setSelectedId (id, juce::sendNotificationSync);
+        EXPECT_NEAR (parameterValue (processor, "gridX"), gridX, 1.0e-6f);
+    }
+
+    // A preset saved while the Morph tab is shown joins the list; the choice stays.
+    savePreset (processor.presetManager, "F", 0.6f);
+    EXPECT_TRUE (grid.rig.pumpUntil ([&]
+                                     { return combo.getNumItems() == 4; },
+                                     2000));
+    EXPECT_EQ (itemTexts (combo), juce::StringArray ({ "A", "D", "E", "F" }));
+    EXPECT_EQ (combo.getText(), "D");
+    EXPECT_TRUE (alerts.getAlerts().empty());
 }

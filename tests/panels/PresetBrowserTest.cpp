@@ -121,6 +121,7 @@ TEST_F (PresetBrowserTest, Keys)
         int loads;
         bool dialogOpens;
         bool deletesStartRow;
+        bool formOpen = false; // the form edits, and no text field holds the keyboard
     };
 
     const auto plain = [] (int code)
@@ -149,6 +150,12 @@ TEST_F (PresetBrowserTest, Keys)
         { "returnInSearchBox", plain (KP::returnKey), true, 1, false, 1, 0, false, false },
         { "deleteInSearchBox", plain (KP::deleteKey), true, 1, false, 1, 0, false, false },
         { "letter", plain ('a'), false, 1, false, 1, 0, false, false },
+        // While the form edits, no list key reaches the list.
+        { "deleteWhileEditing", plain (KP::deleteKey), false, 1, false, 1, 0, false, false, true },
+        { "f2WhileEditing", plain (KP::F2Key), false, 1, false, 1, 0, false, false, true },
+        { "returnWhileEditing", plain (KP::returnKey), false, 1, false, 1, 0, false, false, true },
+        { "upWhileEditing", plain (KP::upKey), false, 1, false, 1, 0, false, false, true },
+        { "downWhileEditing", plain (KP::downKey), false, 1, false, 1, 0, false, false, true },
     };
 
     for (const auto& c : cases)
@@ -179,8 +186,18 @@ TEST_F (PresetBrowserTest, Keys)
                                                        2000));
         }
 
+        auto& form = browser->getMetadataPanel();
+        if (c.formOpen)
+        {
+            list.beginUpdateSelectedPreset();
+            ASSERT_TRUE (form.isInEditMode());
+            if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+                focused->giveAwayKeyboardFocus();
+        }
+
         const auto pickedBefore = list.getSelectedPresetFile();
         EXPECT_EQ (browser->keyPressed (c.key), c.consumed);
+        EXPECT_EQ (form.isInEditMode(), c.formOpen);
         EXPECT_EQ (list.getListBox().getSelectedRow(), c.rowAfter);
         EXPECT_EQ ((int) loads.size(), c.loads);
         if (c.loads > 0)

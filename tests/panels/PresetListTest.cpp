@@ -25,14 +25,7 @@ protected:
         NuvexTest::pumpMessages (30); // the filter runs from the text editor's change message
     }
 
-    static int rowOf (SimplePresetTabs::PresetListContent& list, const juce::File& file)
-    {
-        const auto& shown = list.getShownPresetFiles();
-        for (int row = 0; row < shown.size(); ++row)
-            if (juce::File (shown[row]) == file)
-                return row;
-        return -1;
-    }
+    static int rowOf (SimplePresetTabs::PresetListContent& list, const juce::File& file) { return NuvexTest::rowOf (list, file); }
 
     static void rightClickRow (SimplePresetTabs::PresetListContent& list, int row)
     {

@@ -2,6 +2,7 @@
 #include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "panels/PresetsContent.h"
+#include "panels/support/EditorPresetsInput.h"
 #include "panels/support/GroupPageRig.h"
 #include "panels/support/PresetBrowserRig.h"
 
@@ -73,14 +74,7 @@ protected:
                                              2000);
     }
 
-    int rowOf (const juce::File& file)
-    {
-        const auto& shown = list().getShownPresetFiles();
-        for (int row = 0; row < shown.size(); ++row)
-            if (juce::File (shown[row]) == file)
-                return row;
-        return -1;
-    }
+    int rowOf (const juce::File& file) { return NuvexTest::rowOf (list(), file); }
 
     bool load (const juce::File& file)
     {
@@ -341,5 +335,102 @@ TEST_F (PresetsPageTest, Lifetime)
     rig.showTab (TabManager::presetsTab);
     EXPECT_EQ (rig.shelf().presetsContent.getPresetBrowser().getPresetList().getAllPresetFiles().size(), 1);
     rig.screenshot ("PresetsPage_inEditor");
+}
+
+// While the form edits a preset, the list's keys act on nothing, also with the category box
+// holding the keyboard (it passes Delete and F2 on); the update then rewrites the same file in
+// its own folder.
+TEST_F (PresetsPageTest, ListKeysDoNothingWhileTheFormIsOpen)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+    writeNamedPreset ("Alpha");
+    const auto edited = writePreset ("Warm", R"({"name":"Warm","author":"Tester","category":"Warm","description":"Soft"})", "Factory/Pads");
+    writeNamedPreset ("Zed");
+
+    NuvexTest::EditorRig rig;
+    NuvexTest::EditorPresetsInput presets (rig);
+    auto& form = presets.form();
+    auto& box = presets.list().getListBox();
+    presets.clickRow (1);
+    ASSERT_EQ (juce::File (presets.list().getSelectedPresetFile()), edited);
+    const auto listed = presets.list().getAllPresetFiles();
+    setParameter (rig.processor(), "inputGain", 4.25f); // a load would put the preset's value back
+
+    // The list's Update opens the form with the name field holding the keyboard; Tab moves on.
+    const auto categoryBoxTakesTheKeyboard = [&]
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            if (presets.clickThenTabTo (presets.list().getUpdateButton(), form.getCategoryBox()))
+                return true;
+            rig.pump (30);
+        }
+        return false;
+    };
+
+    using KP = juce::KeyPress;
+    for (const auto keyCode : { KP::deleteKey, KP::F2Key, KP::returnKey, KP::upKey, KP::downKey })
+    {
+        SCOPED_TRACE (juce::KeyPress (keyCode).getTextDescription());
+        ASSERT_TRUE (categoryBoxTakesTheKeyboard());
+        ASSERT_TRUE (form.isInEditMode());
+
+        presets.key (keyCode);
+        EXPECT_EQ (openDialog(), nullptr); // no rename dialog
+        closeAllModals(); // the category box's own menu, opened by Return
+
+        EXPECT_TRUE (edited.existsAsFile());
+        EXPECT_EQ (presets.list().getAllPresetFiles(), listed);
+        EXPECT_EQ (box.getSelectedRow(), 1);
+        EXPECT_EQ (juce::File (presets.list().getSelectedPresetFile()), edited);
+        EXPECT_TRUE (form.isInEditMode());
+        EXPECT_EQ (form.getUpdateTargetFile(), edited.getFullPathName());
+        EXPECT_FLOAT_EQ (parameterValue (rig.processor(), "inputGain"), 4.25f);
+    }
+    EXPECT_TRUE (alerts.getAlerts().empty());
+    rig.screenshot ("PresetsPage_updateFormAfterListKeys");
+
+    // The form's Update writes the edited preset where it was.
+    presets.click (form.getSaveButton());
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return ! form.isInEditMode(); },
+                                2000));
+    EXPECT_TRUE (alerts.getAlerts().empty());
+    EXPECT_FLOAT_EQ (PresetManager::loadGridPreset (edited).inputGainDb, 4.25f);
+    EXPECT_EQ (PresetManager::loadGridPreset (edited).name, "Warm");
+    EXPECT_FALSE (presetFolder().getChildFile ("Warm.nuvexgrid").exists());
+    EXPECT_EQ (presets.list().getAllPresetFiles(), listed);
+}
+
+// After the list's Update, its Save opens a form for a new preset: the button says "New" and a
+// new file is written beside the one that was about to be updated.
+TEST_F (PresetsPageTest, SaveAfterUpdateOffersANewPreset)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+    const auto alpha = writeNamedPreset ("Alpha");
+    const auto alphaBytes = readBytes (alpha);
+
+    NuvexTest::EditorRig rig;
+    NuvexTest::EditorPresetsInput presets (rig);
+    auto& form = presets.form();
+    presets.click (presets.list().getUpdateButton());
+    ASSERT_EQ (form.getSaveButton().getButtonText(), "Update");
+
+    presets.click (presets.list().getSaveButton());
+    EXPECT_EQ (form.getSaveButton().getButtonText(), "New");
+    EXPECT_TRUE (form.getUpdateTargetFile().isEmpty());
+    EXPECT_EQ (form.getNameEditor().getText(), "New Preset");
+    rig.screenshot ("PresetsPage_newFormAfterUpdate");
+
+    presets.typeInto (form.getNameEditor(), "Beta");
+    presets.click (form.getSaveButton());
+    const auto beta = presetFolder().getChildFile ("Beta.nuvexgrid");
+    EXPECT_TRUE (rig.pumpUntil ([&]
+                                { return presets.list().getAllPresetFiles().size() == 2; },
+                                2000));
+    EXPECT_TRUE (beta.existsAsFile());
+    EXPECT_EQ (readBytes (alpha), alphaBytes);
+    EXPECT_FALSE (form.isInEditMode());
+    EXPECT_TRUE (alerts.getAlerts().empty());
 }
 } // namespace

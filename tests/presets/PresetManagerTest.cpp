@@ -126,9 +126,21 @@ TEST_F (PresetFolders, DisplayNamesAndTheirComparison)
 
 TEST_F (PresetFolders, ListsStayCachedUntilASaveRenameOrDelete)
 {
+    // The generation tells holders of an older list whether the files changed since.
+    auto generation = manager.getFileListGeneration();
+    const auto changed = [&]
+    {
+        const auto now = manager.getFileListGeneration();
+        const bool moved = now != generation;
+        generation = now;
+        return moved;
+    };
+
     const auto first = saveGrid ("First");
+    EXPECT_TRUE (changed());
     EXPECT_EQ (manager.getGridPresetFiles().size(), 1);
     EXPECT_EQ (manager.getGroupPresetFiles().size(), 0);
+    EXPECT_FALSE (changed());
 
     // a file added behind the manager's back is not noticed...
     writeFile (presetFolder().getChildFile ("Outside.nuvexgrid"), "{\"name\": \"Outside\"}");
@@ -139,17 +151,21 @@ TEST_F (PresetFolders, ListsStayCachedUntilASaveRenameOrDelete)
     // ...nor after a failed save...
     EXPECT_FALSE (manager.saveGroupPreset (GroupPreset(), presetFolder().getChildFile ("missing/x.nuvexgroup")));
     EXPECT_EQ (manager.getGroupPresetFiles().size(), 0);
+    EXPECT_FALSE (changed());
 
     // ...until a save of either kind rescans both lists
     saveGrid ("Second");
+    EXPECT_TRUE (changed());
     EXPECT_EQ (manager.getGridPresetFiles().size(), 3);
     EXPECT_EQ (manager.getGroupPresetFiles().size(), 1);
 
     writeFile (presetFolder().getChildFile ("Late.nuvexgrid"), "{}");
     ASSERT_TRUE (manager.renamePresetFile (first, "Renamed").succeeded);
+    EXPECT_TRUE (changed());
     EXPECT_EQ (displayNames (manager.getGridPresetFiles()), juce::StringArray ({ "Late", "Outside", "Renamed", "Second" }));
 
     ASSERT_TRUE (manager.deletePresetFile (presetFolder().getChildFile ("Late.nuvexgrid")).succeeded);
+    EXPECT_TRUE (changed());
     EXPECT_EQ (displayNames (manager.getGridPresetFiles()), juce::StringArray ({ "Outside", "Renamed", "Second" }));
 
     writeFile (presetFolder().getChildFile ("Again.nuvexgrid"), "{}");

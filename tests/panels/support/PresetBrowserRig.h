@@ -12,6 +12,16 @@
 
 namespace NuvexTest
 {
+/** The shown row of a file in the preset list, or -1. */
+inline int rowOf (SimplePresetTabs::PresetListContent& list, const juce::File& file)
+{
+    const auto& shown = list.getShownPresetFiles();
+    for (int row = 0; row < shown.size(); ++row)
+        if (juce::File (shown[row]) == file)
+            return row;
+    return -1;
+}
+
 /** A temporary home with a preset folder, and helpers that drive the browser's asynchronous
     dialogs and menus the way a user would finish them. */
 class PresetBrowserTestBase : public PresetTestSupport::TemporaryHomeTest
