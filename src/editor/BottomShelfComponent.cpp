@@ -15,11 +15,6 @@ BottomShelfComponent::BottomShelfComponent (EditorServices* editorServices, Nuve
 
 void BottomShelfComponent::showContent (int tabId)
 {
-    presetsContent.setVisible (false);
-    globalContent.setVisible (false);
-    gridContent.setVisible (false);
-    modulationContent.setVisible (false);
-
     juce::Component* page = &gridContent;
     if (tabId == TabManager::globalTab)
         page = &globalContent;
@@ -27,6 +22,12 @@ void BottomShelfComponent::showContent (int tabId)
         page = &modulationContent;
     else if (tabId == TabManager::presetsTab)
         page = &presetsContent;
+
+    // The page already shown stays visible: hiding it would take the keyboard from a field being
+    // typed in, and every layout of the editor (a resize, the nudge after the GL context) comes here.
+    for (auto* other : { (juce::Component*) &presetsContent, (juce::Component*) &globalContent, (juce::Component*) &gridContent, (juce::Component*) &modulationContent })
+        if (other != page)
+            other->setVisible (false);
 
     page->setVisible (true);
     page->resized();

@@ -105,6 +105,22 @@ TEST (BottomShelf, PressDropsFocusUnlessOverAGlobalControl)
     }
 }
 
+// Every layout of the editor shows the current page again: a field being typed in keeps the keyboard.
+TEST (BottomShelf, ShowingTheShownPageAgainKeepsTheKeyboardInIt)
+{
+    NuvexAudioProcessor processor;
+    Nuvex::BottomShelfComponent shelf (nullptr, processor);
+    shelf.setSize (800, 300);
+    NuvexTest::FocusWindow window (shelf, shelf.presetsContent, { 500, 200, 120, 24 });
+    shelf.showContent (4);
+    ASSERT_TRUE (window.focusTextEditor());
+
+    shelf.showContent (4);
+    EXPECT_TRUE (window.textEditor.hasKeyboardFocus (false));
+    shelf.showContent (2);
+    EXPECT_FALSE (window.textEditor.hasKeyboardFocus (false));
+}
+
 TEST (BottomShelf, Screenshot)
 {
     NuvexAudioProcessor processor;
