@@ -208,8 +208,20 @@ bool holdTheKeyboard (EditorRig& rig, PeerInput& input)
     if (window == nullptr)
         return false;
     // Asked only when another window has it: each request makes the server send focus events.
-    if (auto* peer = window->getPeer(); peer != nullptr && ! peer->isFocused())
+    auto* peer = window->getPeer();
+    if (peer != nullptr && ! peer->isFocused())
         NuvexTest::giveWindowTheKeyboard (*window);
+    if (rig.pumpUntil ([]
+                       { return juce::Process::isForegroundProcess(); },
+                       1000))
+        return true;
+    // The display had the window hold the keyboard but JUCE heard no focus-in (the clicked
+    // buttons and tabs ask for no focus, so nothing of JUCE's own asked for it either). JUCE's
+    // own request counts the program as the one in front at once; it asks only when the window
+    // lacks the keyboard, so the display takes it away first, and gives it back after.
+    NuvexTest::takeTheKeyboardAway();
+    peer->grabFocus();
+    NuvexTest::giveWindowTheKeyboard (*window);
     return rig.pumpUntil ([]
                           { return juce::Process::isForegroundProcess(); },
                           1000);

@@ -47,6 +47,18 @@ juce::Image captureWindow (juce::Component& windowComponent)
 #endif
 }
 
+void takeTheKeyboardAway()
+{
+#if JUCE_LINUX
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+    XSetInputFocus (display, PointerRoot, RevertToParent, CurrentTime);
+    XSync (display, False);
+    XCloseDisplay (display);
+#endif
+}
+
 bool giveWindowTheKeyboard (juce::Component& windowComponent)
 {
 #if JUCE_LINUX
