@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <set>
 #include <thread>
@@ -199,6 +200,20 @@ protected:
             juce::PNGImageFormat().writeImageToStream (image, out);
         }
         return image;
+    }
+
+    /** Captures the window again until its picture passes the check or the time runs out (a
+        loaded display draws a change late); the last picture, saved under the name. */
+    static juce::Image captureWhen (juce::Component& hostWindow, const juce::String& name, const std::function<bool (const juce::Image&)>& shows, int timeoutMs = 5000)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        for (;;)
+        {
+            auto image = NuvexTest::captureWindow (hostWindow);
+            if (! image.isValid() || shows (image) || juce::Time::getMillisecondCounter() >= deadline)
+                return captureAndSave (hostWindow, name);
+            runMessageLoop (100);
+        }
     }
 
     static float maxDifference (const std::vector<float>& a, const std::vector<float>& b)
@@ -491,12 +506,15 @@ TEST_F (Vst3HostEditor, TheGlobalPagesEqHandleAndAboutPanelWorkInTheHost)
     EXPECT_GT (midGain->getValue(), gainBefore);
     EXPECT_NEAR (gainDb, 9.0f, 1.0f);
     EXPECT_GT (midFreq->getValue(), freqBefore);
-    const auto picture = captureAndSave (*editor, "GlobalEq_2_midRaised");
+    // The mid band's orange handle is drawn where it was let go, on the GLOBAL page's dark
+    // background.
+    const auto at = target.roundToInt();
+    const auto picture = captureWhen (*editor, "GlobalEq_2_midRaised", [at] (const juce::Image& image)
+                                      {
+                                          const auto colour = image.getPixelAt (at.x, at.y);
+                                          return colour.getRed() > 150 && (int) colour.getRed() > (int) colour.getBlue() + 60; });
     if (picture.isValid())
     {
-        // The mid band's orange handle is drawn where it was let go, on the GLOBAL page's dark
-        // background.
-        const auto at = target.roundToInt();
         const auto colour = picture.getPixelAt (at.x, at.y);
         EXPECT_GT (colour.getRed(), 150) << colour.toDisplayString (false);
         EXPECT_GT ((int) colour.getRed(), (int) colour.getBlue() + 60) << colour.toDisplayString (false);
@@ -509,11 +527,14 @@ TEST_F (Vst3HostEditor, TheGlobalPagesEqHandleAndAboutPanelWorkInTheHost)
     const juce::Point<int> cardProbe (about.card.getX() + about.card.getWidth() / 16, about.card.getCentreY());
     const auto cardColour = juce::Colour (0xff12121a);
 
+    const auto showsCard = [cardProbe, cardColour] (const juce::Image& image)
+    { return colourDistance (image.getPixelAt (cardProbe.x, cardProbe.y), cardColour) < 24; };
+
     clickAt (*editor, onPage (Nuvex::GlobalLayout::aboutArea (pageScale).getCentre()));
-    const auto withAbout = captureAndSave (*editor, "GlobalEq_3_aboutOpen");
+    const auto withAbout = captureWhen (*editor, "GlobalEq_3_aboutOpen", showsCard);
     clickAt (*editor, about.closeButton.getCentre().toFloat());
-    runMessageLoop (300);
-    const auto closed = captureAndSave (*editor, "GlobalEq_4_aboutClosed");
+    const auto closed = captureWhen (*editor, "GlobalEq_4_aboutClosed", [&showsCard] (const juce::Image& image)
+                                     { return ! showsCard (image); });
     if (picture.isValid() && withAbout.isValid() && closed.isValid())
     {
         const auto before = picture.getPixelAt (cardProbe.x, cardProbe.y);
