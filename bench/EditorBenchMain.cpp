@@ -1,4 +1,4 @@
-#include "editor/EmbeddedTypefaces.h"
+#include "ui/EmbeddedTypefaces.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "editor/BottomShelfComponent.h"
 
-#include "editor/TabManager.h"
+#include "ui/TabManager.h"
 
 namespace Nuvex
 {

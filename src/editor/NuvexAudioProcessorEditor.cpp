@@ -2,8 +2,8 @@
 
 #include "editor/EditorAuditSwitch.h"
 #include "editor/EditorLayout.h"
-#include "editor/ModulationSliderUpdateBroadcaster.h"
-#include "editor/UiScale.h"
+#include "ui/ModulationSliderUpdateBroadcaster.h"
+#include "ui/UiScale.h"
 
 #include <BinaryData.h>
 

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "editor/BottomShelfComponent.h"
-#include "editor/EditorServices.h"
-#include "editor/NanoVGVectorScopeComponent.h"
-#include "editor/NuvexLookAndFeel.h"
-#include "editor/NuvexPresetLookAndFeel.h"
-#include "editor/NuvexTooltipWindow.h"
-#include "editor/TabBarComponent.h"
-#include "editor/TabManager.h"
-#include "editor/UiScale.h"
+#include "gridview/NanoVGVectorScopeComponent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/EditorServices.h"
+#include "ui/NuvexLookAndFeel.h"
+#include "ui/NuvexPresetLookAndFeel.h"
+#include "ui/NuvexTooltipWindow.h"
+#include "ui/TabBarComponent.h"
+#include "ui/TabManager.h"
+#include "ui/UiScale.h"
 
 #include <array>
 #include <memory>

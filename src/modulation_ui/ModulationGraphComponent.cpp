@@ -1,8 +1,8 @@
 #include "modulation_ui/ModulationGraphComponent.h"
 
-#include "editor/UiScale.h"
 #include "modulation/ModulationMatrix.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/UiScale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "panels/FilterVisualizer.h"
 
-#include "editor/UiScale.h"
 #include "panels/CurveViewDrawing.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 

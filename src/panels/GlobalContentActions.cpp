@@ -1,9 +1,9 @@
 #include "panels/GlobalContent.h"
 
 #include "editor/BottomShelfComponent.h"
-#include "editor/NanoVGVectorScopeComponent.h"
-#include "editor/NuvexTooltipWindow.h"
+#include "gridview/NanoVGVectorScopeComponent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/NuvexTooltipWindow.h"
 
 namespace Nuvex
 {

@@ -1,8 +1,8 @@
 #include "panels/GlobalEQVisualizer.h"
 
-#include "editor/NuvexLookAndFeel.h"
-#include "editor/UiScale.h"
 #include "processor/ColorManager.h"
+#include "ui/NuvexLookAndFeel.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 

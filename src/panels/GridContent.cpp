@@ -1,9 +1,9 @@
 #include "panels/GridContent.h"
 
-#include "editor/Alerts.h"
-#include "editor/NanoVGVectorScopeComponent.h"
-#include "editor/UiScale.h"
+#include "gridview/NanoVGVectorScopeComponent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
+#include "ui/UiScale.h"
 
 #include <algorithm>
 #include <cmath>

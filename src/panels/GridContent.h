@@ -1,14 +1,14 @@
 #pragma once
 
-#include "editor/ContextMenuDismissingComboBox.h"
-#include "editor/GenericTabBar.h"
-#include "editor/ModulatedSlider.h"
 #include "panels/BottomShelfContent.h"
 #include "panels/GridPageMath.h"
 #include "panels/GroupPanel.h"
 #include "panels/NuvexGridLookAndFeel.h"
 #include "presets/GroupPreset.h"
 #include "processor/ColorManager.h"
+#include "ui/ContextMenuDismissingComboBox.h"
+#include "ui/GenericTabBar.h"
+#include "ui/ModulatedSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,11 +1,11 @@
 #include "panels/GroupPanel.h"
 
-#include "editor/AccentColorRegistry.h"
-#include "editor/UiScale.h"
 #include "panels/AlgorithmTables.h"
 #include "panels/FilterTypeTables.h"
 #include "panels/GroupPanelLayout.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/AccentColorRegistry.h"
+#include "ui/UiScale.h"
 
 namespace Nuvex
 {

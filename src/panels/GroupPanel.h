@@ -1,11 +1,11 @@
 #pragma once
 
-#include "editor/ContextMenuDismissingComboBox.h"
-#include "editor/ModulatedSlider.h"
-#include "editor/NuvexLookAndFeel.h"
 #include "panels/BottomShelfContent.h"
 #include "panels/FilterVisualizer.h"
 #include "panels/UnitVisualizer.h"
+#include "ui/ContextMenuDismissingComboBox.h"
+#include "ui/ModulatedSlider.h"
+#include "ui/NuvexLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,11 +1,11 @@
 #include "panels/MetadataPanel.h"
 
-#include "editor/Alerts.h"
-#include "editor/KeepOffKeyboard.h"
-#include "editor/UiScale.h"
 #include "panels/PresetListContent.h"
 #include "presets/PresetFileResult.h"
 #include "presets/PresetNames.h"
+#include "ui/Alerts.h"
+#include "ui/KeepOffKeyboard.h"
+#include "ui/UiScale.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "panels/ModulationContent.h"
 
-#include "editor/AccentColorRegistry.h"
-#include "editor/UiScale.h"
 #include "modulation/ModulationMatrix.h"
 #include "panels/ModulationPageLayout.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/AccentColorRegistry.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #include "panels/PresetListContent.h"
 
-#include "editor/Alerts.h"
-#include "editor/KeepOffKeyboard.h"
-#include "editor/UiScale.h"
 #include "panels/MetadataPanel.h"
 #include "presets/PresetInputLimits.h"
 #include "presets/PresetManager.h"
+#include "ui/Alerts.h"
+#include "ui/KeepOffKeyboard.h"
+#include "ui/UiScale.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "panels/PresetsContent.h"
 
-#include "editor/Alerts.h"
-#include "editor/UiScale.h"
 #include "panels/MetadataPanel.h"
 #include "panels/PresetListContent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
+#include "ui/UiScale.h"
 
 namespace Nuvex
 {

@@ -1,8 +1,8 @@
 #include "panels/UnitVisualizer.h"
 
 #include "dsp/AlgorithmDispatch.h"
-#include "editor/UiScale.h"
 #include "panels/CurveViewDrawing.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "processor/NuvexAudioProcessor.h"
-#include "editor/EmbeddedTypefaces.h"
 #include "editor/NuvexAudioProcessorEditor.h"
 #include "processor/ParameterLayout.h"
+#include "ui/EmbeddedTypefaces.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "editor/FloatTabButton.h"
-#include "editor/GenericTabBar.h"
-#include "editor/GridViewMapping.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/PeerInput.h"
 #include "editor/support/SyntheticMouse.h"
+#include "gridview/GridViewMapping.h"
 #include "panels/support/GroupPageRig.h"
+#include "ui/FloatTabButton.h"
+#include "ui/GenericTabBar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorServices.h"
+#include "ui/EditorServices.h"
 
 #include <set>
 
