@@ -29,6 +29,12 @@ void showGlobalColour (NanoVGVectorScopeComponent& view, juce::Colour global)
 }
 } // namespace
 
+// The processor's editor is made here, with the editor, so the processor includes nothing of it.
+juce::AudioProcessorEditor* NuvexAudioProcessor::createEditor()
+{
+    return new NuvexAudioProcessorEditor (*this);
+}
+
 NuvexAudioProcessorEditor::NuvexAudioProcessorEditor (NuvexAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
     , nuvexProcessor (processorToEdit)

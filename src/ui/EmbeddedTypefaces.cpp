@@ -1,57 +1,13 @@
 #include "ui/EmbeddedTypefaces.h"
 
-#include <BinaryData.h>
+#include "fonts/TypefaceCache.h"
 
-#include <mutex>
+#include <BinaryData.h>
 
 namespace Nuvex
 {
 namespace
 {
-    struct CachedTypeface
-    {
-        juce::Typeface::Ptr typeface;
-        bool made = false;
-    };
-
-    std::mutex& typefaceMutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-
-    CachedTypeface& regularSlot()
-    {
-        static CachedTypeface slot;
-        return slot;
-    }
-
-    CachedTypeface& semiBoldSlot()
-    {
-        static CachedTypeface slot;
-        return slot;
-    }
-
-    CachedTypeface& monoSlot()
-    {
-        static CachedTypeface slot;
-        return slot;
-    }
-
-    using FallbackFont = juce::Font (*)();
-
-    juce::Typeface::Ptr obtain (CachedTypeface& slot, const char* data, int size, FallbackFont fallback)
-    {
-        const std::lock_guard<std::mutex> lock (typefaceMutex());
-        if (! slot.made)
-        {
-            slot.made = true;
-            if (slot.typeface == nullptr)
-                slot.typeface = EmbeddedTypefaces::createOrFallBack (data, (size_t) juce::jmax (0, size), fallback());
-        }
-        return slot.typeface;
-    }
-
     // JUCE 7.0.5 on Linux dereferences the face FreeType refused to make, so only data whose
     // sfnt header and table directory lie wholly inside it is handed over.
     bool holdsWholeFontTables (const void* data, size_t size)
@@ -96,26 +52,19 @@ juce::Typeface::Ptr EmbeddedTypefaces::createOrFallBack (const void* data, size_
 
 juce::Typeface::Ptr EmbeddedTypefaces::interRegular()
 {
-    return obtain (regularSlot(), BinaryData::InterRegular_otf, BinaryData::InterRegular_otfSize, sansSerif);
+    return TypefaceCache::obtain (TypefaceCache::Face::interRegular, []
+                                  { return createOrFallBack (BinaryData::InterRegular_otf, (size_t) juce::jmax (0, BinaryData::InterRegular_otfSize), sansSerif()); });
 }
 
 juce::Typeface::Ptr EmbeddedTypefaces::interSemiBold()
 {
-    return obtain (semiBoldSlot(), BinaryData::InterSemiBold_otf, BinaryData::InterSemiBold_otfSize, boldSansSerif);
+    return TypefaceCache::obtain (TypefaceCache::Face::interSemiBold, []
+                                  { return createOrFallBack (BinaryData::InterSemiBold_otf, (size_t) juce::jmax (0, BinaryData::InterSemiBold_otfSize), boldSansSerif()); });
 }
 
 juce::Typeface::Ptr EmbeddedTypefaces::jetBrainsMono()
 {
-    return obtain (monoSlot(), BinaryData::JetBrainsMonoRegular_ttf, BinaryData::JetBrainsMonoRegular_ttfSize, monospaced);
-}
-
-void EmbeddedTypefaces::release()
-{
-    const std::lock_guard<std::mutex> lock (typefaceMutex());
-    for (auto* slot : { &regularSlot(), &semiBoldSlot(), &monoSlot() })
-    {
-        slot->typeface = nullptr;
-        slot->made = false;
-    }
+    return TypefaceCache::obtain (TypefaceCache::Face::jetBrainsMono, []
+                                  { return createOrFallBack (BinaryData::JetBrainsMonoRegular_ttf, (size_t) juce::jmax (0, BinaryData::JetBrainsMonoRegular_ttfSize), monospaced()); });
 }
 } // namespace Nuvex
