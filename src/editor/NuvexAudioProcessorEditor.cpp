@@ -60,6 +60,7 @@ NuvexAudioProcessorEditor::NuvexAudioProcessorEditor (NuvexAudioProcessor& proce
 
     addAndMakeVisible (gridView);
     gridView.owner = this;
+    gridView.parameters = &nuvexProcessor.parameters;
 
     tooltipWindow = std::make_unique<NuvexTooltipWindow> (tooltipDelayMs);
     tooltipWindow->setLookAndFeel (&lookAndFeel);
@@ -141,6 +142,7 @@ NuvexAudioProcessorEditor::~NuvexAudioProcessorEditor()
     // The context's closing callback uses the renderers: it goes before any of them.
     gridView.openGLContext.detach();
     gridView.owner = nullptr;
+    gridView.parameters = nullptr;
 
     stopTimer();
     Nuvex::ModulationSliderUpdateBroadcaster::getInstance().editorClosed();

@@ -9,6 +9,7 @@
 #include "gridview/GridViewPointerMath.h"
 #include "gridview/GridViewRecords.h"
 #include "gridview/GridViewTooltips.h"
+#include "ui/EditorServices.h"
 #include "ui/TabManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,8 +20,6 @@
 #include <functional>
 #include <utility>
 #include <vector>
-
-class NuvexAudioProcessorEditor;
 
 /** The editor's OpenGL grid view: the four groups as nodes on a turned square frame, the grid
     cursor as a blend diamond, a scope trace inside the frame, six knobs drawn from image strips
@@ -240,7 +239,8 @@ public:
 
     bool coverCrop = true;
     float viewScale = 1.0f;
-    NuvexAudioProcessorEditor* owner = nullptr;
+    Nuvex::EditorServices* owner = nullptr; // the editor; without one, presses and the wheel do nothing
+    juce::AudioProcessorValueTreeState* parameters = nullptr; // what the wheel writes, set with the owner
     int scopeMode = 0; // 0 oscilloscope, 1 vectorscope, 2 none
     bool showContours = true;
     bool showPoints = true;

@@ -4,16 +4,14 @@
 
 #include "gridview/NanoVGVectorScopeComponent.h"
 
-#include "editor/NuvexAudioProcessorEditor.h"
 #include "gridview/GridViewPointerMath.h"
-#include "processor/NuvexAudioProcessor.h"
 #include "ui/ModulatedSliderGeometry.h"
 
 namespace
 {
-juce::RangedAudioParameter* findParameter (NuvexAudioProcessorEditor* editor, const juce::String& id)
+juce::RangedAudioParameter* findParameter (juce::AudioProcessorValueTreeState* parameters, const juce::String& id)
 {
-    return editor != nullptr ? editor->getProcessor().parameters.getParameter (id) : nullptr;
+    return parameters != nullptr ? parameters->getParameter (id) : nullptr;
 }
 
 // One wheel step is one host action.
@@ -477,10 +475,10 @@ void NanoVGVectorScopeComponent::mouseWheelMove (const juce::MouseEvent& e, cons
             const auto prefix = "group" + juce::String (node + 1);
             if (ctrl)
             {
-                if (auto* groupHue = findParameter (owner, prefix + "Hue"))
+                if (auto* groupHue = findParameter (parameters, prefix + "Hue"))
                     writeAsGesture (*groupHue, GridView::wheelHue (groupHue->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, groupHue->getValue())), delta) / 360.0f);
             }
-            else if (auto* radius = findParameter (owner, prefix + "_radius"))
+            else if (auto* radius = findParameter (parameters, prefix + "_radius"))
             {
                 writeAsGesture (*radius, GridView::wheelRadius (radius->getValue(), delta));
             }
@@ -490,7 +488,7 @@ void NanoVGVectorScopeComponent::mouseWheelMove (const juce::MouseEvent& e, cons
 
     if (hitTestBlendPoint (e.position))
     {
-        if (auto* globalHue = findParameter (owner, "globalHue"))
+        if (auto* globalHue = findParameter (parameters, "globalHue"))
         {
             const auto& range = globalHue->getNormalisableRange();
             const auto degrees = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, globalHue->getValue())));
