@@ -4,7 +4,7 @@
 
 namespace Nuvex
 {
-BottomShelfComponent::BottomShelfComponent (EditorServices* editorServices, NuvexAudioProcessor& processor)
+BottomShelfComponent::BottomShelfComponent (PageServices* editorServices, NuvexAudioProcessor& processor)
     : presetsContent (editorServices, processor), globalContent (editorServices, processor), gridContent (editorServices, processor), modulationContent (editorServices, processor), editor (editorServices)
 {
     addChildComponent (presetsContent);

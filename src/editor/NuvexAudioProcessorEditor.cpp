@@ -393,6 +393,15 @@ bool NuvexAudioProcessorEditor::isManualSolo() const
     return false;
 }
 
+int NuvexAudioProcessorEditor::getGroupShownOnGridPage() const
+{
+    const auto& gridPage = bottomShelf.gridContent;
+    if (! gridPage.isVisible())
+        return -1;
+    const int group = gridPage.selectedTab;
+    return group >= 0 && group < Nuvex::GridContent::groupCount ? group : -1;
+}
+
 //==============================================================================
 void NuvexAudioProcessorEditor::tabChanged (int previousTab, int newTab)
 {

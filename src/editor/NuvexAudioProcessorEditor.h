@@ -2,8 +2,8 @@
 
 #include "editor/BottomShelfComponent.h"
 #include "gridview/NanoVGVectorScopeComponent.h"
+#include "panels/PageServices.h"
 #include "processor/NuvexAudioProcessor.h"
-#include "ui/EditorServices.h"
 #include "ui/NuvexLookAndFeel.h"
 #include "ui/NuvexPresetLookAndFeel.h"
 #include "ui/NuvexTooltipWindow.h"
@@ -27,7 +27,7 @@ class NuvexAudioProcessorEditor : public juce::AudioProcessorEditor,
                                   private juce::AudioProcessorValueTreeState::Listener,
                                   public TabManager::Listener,
                                   public ColorManager::Listener,
-                                  public Nuvex::EditorServices,
+                                  public Nuvex::PageServices,
                                   public Nuvex::UiScaleSource
 {
 public:
@@ -53,7 +53,7 @@ public:
     void tabChanged (int previousTab, int newTab) override;
     void colorsChanged() override;
 
-    // Nuvex::EditorServices
+    // Nuvex::PageServices
     juce::Component* getOpenContextMenu() const override;
     void dismissContextMenu() override;
     bool isTextEditorActive (const juce::String& key) const override;
@@ -62,6 +62,7 @@ public:
     juce::Component* getEditorComponent() override { return this; }
     bool isManualSolo() const override;
     void showGroupContextMenuComponent (int group, juce::Point<int> pointInEditor) override;
+    int getGroupShownOnGridPage() const override;
 
     // Nuvex::UiScaleSource: this editor's own scale, which its children draw and hit-test with.
     float getUiScale() const noexcept override { return uiScale; }

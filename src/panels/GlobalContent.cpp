@@ -59,7 +59,7 @@ namespace
     void dropKeyboardFocus() { juce::Component::unfocusAllComponents(); }
 } // namespace
 
-GlobalContent::GlobalContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow)
+GlobalContent::GlobalContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow)
     : BottomShelfContent (editorServices), processor (processorToShow)
 {
     lookAndFeel = std::make_unique<NuvexLookAndFeel>();

@@ -36,7 +36,7 @@ public:
     static constexpr int eqSliderCount = 12;
     static constexpr int polledEqCount = 9;
 
-    GlobalContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow);
+    GlobalContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow);
     ~GlobalContent() override;
 
     /** Whether a point of the page lies over one of its seventeen sliders (as placed,

@@ -43,7 +43,7 @@ public:
     static constexpr int timerIntervalMs = 16;
     static constexpr int numReadouts = GridPage::numReadouts;
 
-    GridContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow);
+    GridContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow);
     ~GridContent() override;
 
     /** Shows tab 0..3 (a group) or 4 (Morph) and tells `onTabChanged`; other values are ignored. */

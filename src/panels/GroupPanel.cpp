@@ -28,7 +28,7 @@ namespace
     }
 } // namespace
 
-GroupPanel::GroupPanel (EditorServices* editorServices, NuvexAudioProcessor* audioProcessor, int group)
+GroupPanel::GroupPanel (PageServices* editorServices, NuvexAudioProcessor* audioProcessor, int group)
     : BottomShelfContent (editorServices), groupIndex (group), processor (audioProcessor)
 {
     const auto prefix = "group" + juce::String (groupIndex + 1);

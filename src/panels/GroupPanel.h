@@ -32,7 +32,7 @@ class GroupPanel : public BottomShelfContent,
 {
 public:
     /** With no processor the page shows its controls unbound (the GRID page's tests). */
-    GroupPanel (EditorServices* editor, NuvexAudioProcessor* processor, int groupIndex);
+    GroupPanel (PageServices* editor, NuvexAudioProcessor* processor, int groupIndex);
     ~GroupPanel() override;
 
     int getGroupIndex() const noexcept { return groupIndex; }

@@ -44,7 +44,7 @@ namespace
     }
 } // namespace
 
-ModulationContent::ModulationContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow)
+ModulationContent::ModulationContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow)
     : BottomShelfContent (editorServices), processor (processorToShow), modulatorList (processorToShow), parameterList (editorServices, processorToShow), graph (processorToShow), targetList (processorToShow), lookAndFeel (std::make_unique<NuvexModulationLookAndFeel>())
 {
     lookAndFeel->scale = 1.0f;

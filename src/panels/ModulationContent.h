@@ -36,7 +36,7 @@ class ModulationContent : public BottomShelfContent,
                           private juce::Timer
 {
 public:
-    ModulationContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow);
+    ModulationContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow);
     ~ModulationContent() override;
 
     void mouseDown (const juce::MouseEvent& e) override;

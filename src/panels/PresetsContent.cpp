@@ -15,7 +15,7 @@ namespace
     constexpr float browserMargin = 45.0f;
 } // namespace
 
-PresetsContent::PresetsContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow)
+PresetsContent::PresetsContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow)
     : BottomShelfContent (editorServices), processor (processorToShow), presetBrowser (processorToShow.presetManager, editorServices)
 {
     addAndMakeVisible (presetBrowser);

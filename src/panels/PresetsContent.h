@@ -17,7 +17,7 @@ class PresetsContent : public BottomShelfContent,
                        private ColorManager::Listener
 {
 public:
-    PresetsContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow);
+    PresetsContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow);
     ~PresetsContent() override;
 
     void mouseDown (const juce::MouseEvent& e) override { handlePagePress (e); }

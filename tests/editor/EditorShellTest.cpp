@@ -66,7 +66,7 @@ TEST (EditorShell, CreateEditorMakesTheEditorWithTheGridViewAsItsOnlyChild)
     EXPECT_EQ (view.owner, &editor);
     EXPECT_TRUE (rig.processor().editorVisible.load());
 
-    Nuvex::EditorServices& services = editor;
+    Nuvex::PageServices& services = editor;
     EXPECT_EQ (services.getGridView(), &view);
     EXPECT_EQ (services.getEditorComponent(), &editor);
     ASSERT_NE (services.getTooltipWindow(), nullptr);
