@@ -10,14 +10,8 @@ public:
     /** Room for 2048 samples per strip plus the two repeated ends, before any growth. */
     static constexpr size_t initialBufferBytes = 16400;
     static constexpr size_t reservedFloats = 8196;
-    static constexpr int subdivisions = 8;
 
     GLOscilloscopeRenderer();
-    ~GLOscilloscopeRenderer() override;
-
-    void initialise() override;
-    void release() override;
-    void render (float centreX, float centreY, float radius, float viewportWidth, float viewportHeight, float scale) override;
 
     /** New samples for traces A and B. Null arrays or fewer than two samples empty the trace. */
     void updateWaveform (const float* a, const float* b, int count);

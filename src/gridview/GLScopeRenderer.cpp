@@ -17,8 +17,8 @@ void setColourUniform (GLint location, juce::Colour colour)
 }
 } // namespace
 
-GLScopeRenderer::GLScopeRenderer (int traceCount, size_t capacityBytes, size_t reservedFloatsPerTrace)
-    : numTraces (juce::jlimit (1, 2, traceCount)), initialCapacityBytes (capacityBytes)
+GLScopeRenderer::GLScopeRenderer (int traceCount, size_t capacityBytes, size_t reservedFloatsPerTrace, PointMapping groupPointMapping, PointMapping blendPointMapping)
+    : numTraces (juce::jlimit (1, 2, traceCount)), initialCapacityBytes (capacityBytes), groupMapping (groupPointMapping), blendMapping (blendPointMapping)
 {
     for (int i = 0; i < numTraces; ++i)
         trace (i).vertices.reserve (reservedFloatsPerTrace);
@@ -27,7 +27,7 @@ GLScopeRenderer::GLScopeRenderer (int traceCount, size_t capacityBytes, size_t r
 GLScopeRenderer::~GLScopeRenderer()
 {
     // Presumes the context is current, as the renderer's owner arranges.
-    releaseProgramsAndTraces();
+    release();
 }
 
 bool GLScopeRenderer::compileProgram (ShaderProgram& program, const char* vertexSource, const char* geometrySource, const char* fragmentSource)
@@ -101,7 +101,7 @@ GLScopeRenderer::GLNames GLScopeRenderer::getGLNames() const
     return names;
 }
 
-void GLScopeRenderer::initialiseProgramsAndTraces()
+void GLScopeRenderer::initialise()
 {
     if (initialised)
         return;
@@ -153,7 +153,7 @@ void GLScopeRenderer::initialiseProgramsAndTraces()
     initialised = true;
 }
 
-void GLScopeRenderer::releaseProgramsAndTraces()
+void GLScopeRenderer::release()
 {
     if (! initialised)
         return;
@@ -206,7 +206,7 @@ void GLScopeRenderer::upload (Trace& target)
     glBindBuffer (GL_ARRAY_BUFFER, 0);
 }
 
-void GLScopeRenderer::drawTraces (float centreX, float centreY, float radius, float viewportWidth, float viewportHeight, float scale, int subdivisions, PointMapping groupMapping, PointMapping blendMapping)
+void GLScopeRenderer::render (float centreX, float centreY, float radius, float viewportWidth, float viewportHeight, float scale)
 {
     if (! initialised || ! (viewportWidth > 0.0f))
         return;
@@ -232,9 +232,9 @@ void GLScopeRenderer::drawTraces (float centreX, float centreY, float radius, fl
     glUseProgram (program);
     const auto matrix = ScopeTraceGeometry::transform (centreX, centreY, radius, viewportWidth, rotation, rotate);
     if (useIdw)
-        setIdwUniforms (matrix, subdivisions, groupMapping, blendMapping);
+        setIdwUniforms (matrix);
     else
-        setLineUniforms (matrix, subdivisions);
+        setLineUniforms (matrix);
 
     glEnable (GL_BLEND);
     glBlendEquation (GL_FUNC_ADD);
@@ -257,7 +257,7 @@ void GLScopeRenderer::drawTraces (float centreX, float centreY, float radius, fl
     glViewport (savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
 }
 
-void GLScopeRenderer::setIdwUniforms (const std::array<float, 16>& matrix, int subdivisions, PointMapping groupMapping, PointMapping blendMapping)
+void GLScopeRenderer::setIdwUniforms (const std::array<float, 16>& matrix)
 {
     std::array<float, 8> positions {};
     std::array<float, 12> colours {};
@@ -287,7 +287,7 @@ void GLScopeRenderer::setIdwUniforms (const std::array<float, 16>& matrix, int s
         glUniform1f (idwUniforms.fadeAlpha, fadeAlpha);
 }
 
-void GLScopeRenderer::setLineUniforms (const std::array<float, 16>& matrix, int subdivisions)
+void GLScopeRenderer::setLineUniforms (const std::array<float, 16>& matrix)
 {
     glUniform1i (lineUniforms.subdivisions, subdivisions);
     glUniformMatrix4fv (lineUniforms.transform, 1, GL_FALSE, matrix.data());

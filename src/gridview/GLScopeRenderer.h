@@ -38,14 +38,14 @@ public:
 
     /** Builds programs and buffers once; stays uninitialised (and tries again next time) when the
         line program does not build. Without the IDW program the trace is drawn flat. */
-    virtual void initialise() = 0;
+    void initialise();
     /** Deletes every GL object made by `initialise`. */
-    virtual void release() = 0;
+    void release();
     /** Draws the trace into the circle of the given centre and radius (frame pixels, y down) in a
         square viewport of side viewportWidth at the top of a frame viewportWidth x viewportHeight;
         scale is the display scale (lines are 2 x scale wide). Draws nothing when uninitialised or
         empty. Leaves blending on. */
-    virtual void render (float centreX, float centreY, float radius, float viewportWidth, float viewportHeight, float scale) = 0;
+    void render (float centreX, float centreY, float radius, float viewportWidth, float viewportHeight, float scale);
 
     /** Compiles vertex, geometry and fragment stages and links them; on any failure deletes what
         was made and returns false, silently. */
@@ -71,6 +71,8 @@ public:
     juce::Colour blendColour;
     bool blendEnabled = false;
     float fadeAlpha = 1.0f;
+    /** Curve points per segment drawn by the geometry stage. */
+    int subdivisions = 8;
 
     /** Test hook: the texts the next `initialise` compiles instead of the built-in ones (null
         for the built-in ones). */
@@ -94,15 +96,13 @@ protected:
         int vertexCount = 0;
     };
 
-    GLScopeRenderer (int numTraces, size_t initialCapacityBytes, size_t reservedFloatsPerTrace);
+    /** Where a grid point of the unit square lies in trace space, for the colour weighting. */
+    using PointMapping = juce::Point<float> (*) (juce::Point<float>);
 
-    void initialiseProgramsAndTraces();
-    void releaseProgramsAndTraces();
+    GLScopeRenderer (int numTraces, size_t initialCapacityBytes, size_t reservedFloatsPerTrace, PointMapping groupMapping, PointMapping blendMapping);
+
     /** Vertex counts from the CPU copies, then each non-empty copy uploaded (buffers only grow). */
     void traceVerticesChanged();
-
-    using PointMapping = juce::Point<float> (*) (juce::Point<float>);
-    void drawTraces (float centreX, float centreY, float radius, float viewportWidth, float viewportHeight, float scale, int subdivisions, PointMapping groupMapping, PointMapping blendMapping);
 
     Trace& trace (int index) noexcept { return traces[(size_t) index]; }
     const Trace& trace (int index) const noexcept { return traces[(size_t) index]; }
@@ -120,11 +120,12 @@ private:
     };
 
     void upload (Trace& target);
-    void setIdwUniforms (const std::array<float, 16>& matrix, int subdivisions, PointMapping groupMapping, PointMapping blendMapping);
-    void setLineUniforms (const std::array<float, 16>& matrix, int subdivisions);
+    void setIdwUniforms (const std::array<float, 16>& matrix);
+    void setLineUniforms (const std::array<float, 16>& matrix);
 
     const int numTraces;
     const size_t initialCapacityBytes;
+    const PointMapping groupMapping, blendMapping;
     std::array<Trace, 2> traces;
 
     bool initialised = false;

@@ -11,11 +11,6 @@ public:
     static constexpr size_t reservedFloats = 8192;
 
     GLVectorScopeRenderer();
-    ~GLVectorScopeRenderer() override;
-
-    void initialise() override;
-    void release() override;
-    void render (float centreX, float centreY, float radius, float viewportWidth, float viewportHeight, float scale) override;
 
     /** New stereo samples. Null arrays or count <= 0 empty the trace. */
     void updateSamples (const float* left, const float* right, int count);
@@ -23,7 +18,4 @@ public:
     const std::vector<float>& stripVertices() const noexcept { return trace (0).vertices; }
     int stripVertexCount() const noexcept { return trace (0).vertexCount; }
     size_t stripBufferBytes() const noexcept { return trace (0).capacityBytes; }
-
-    /** Curve points per segment drawn by the geometry stage. */
-    int subdivisions = 8;
 };
