@@ -1,6 +1,6 @@
 #include "gridview/GLScopeRenderer.h"
 
-// The scope renderers' GLSL texts. Both programs share the vertex stage.
+// The scope renderers' GLSL texts. Both programs share the vertex and geometry stages.
 namespace
 {
 const char* const traceVertex = R"(#version 330 core
@@ -13,38 +13,9 @@ void main()
 )";
 
 // One Catmull-Rom segment from P1 to P2 per input segment, subdivisions + 1 points. The count
-// is kept to what max_vertices allows and never 0.
-const char* const lineGeometry = R"(#version 330 core
-layout (lines_adjacency) in;
-layout (line_strip, max_vertices = 64) out;
-uniform mat4 transform;
-uniform int subdivisions;
-
-void main()
-{
-    vec2 p0 = gl_in[0].gl_Position.xy;
-    vec2 p1 = gl_in[1].gl_Position.xy;
-    vec2 p2 = gl_in[2].gl_Position.xy;
-    vec2 p3 = gl_in[3].gl_Position.xy;
-    vec2 a = -0.5 * p0 + 1.5 * p1 - 1.5 * p2 + 0.5 * p3;
-    vec2 b = p0 - 2.5 * p1 + 2.0 * p2 - 0.5 * p3;
-    vec2 c = -0.5 * p0 + 0.5 * p2;
-    vec2 d = p1;
-
-    int steps = clamp (subdivisions, 1, 63);
-    for (int i = 0; i <= steps; ++i)
-    {
-        float t = float (i) / float (steps);
-        vec2 p = ((a * t + b) * t + c) * t + d;
-        gl_Position = transform * vec4 (p, 0.0, 1.0);
-        EmitVertex();
-    }
-    EndPrimitive();
-}
-)";
-
-// As the line stage, also handing on the point in trace space for the colour weighting.
-const char* const idwGeometry = R"(#version 330 core
+// is kept to what max_vertices allows and never 0. The point in trace space goes on for the
+// colour weighting; the flat line's fragment stage leaves it unread.
+const char* const curveGeometry = R"(#version 330 core
 layout (lines_adjacency) in;
 layout (line_strip, max_vertices = 64) out;
 uniform mat4 transform;
@@ -127,12 +98,12 @@ void main()
 
 const GLScopeRenderer::ProgramSources& GLScopeRenderer::lineProgramSources()
 {
-    static const ProgramSources sources { traceVertex, lineGeometry, lineFragment };
+    static const ProgramSources sources { traceVertex, curveGeometry, lineFragment };
     return sources;
 }
 
 const GLScopeRenderer::ProgramSources& GLScopeRenderer::idwProgramSources()
 {
-    static const ProgramSources sources { traceVertex, idwGeometry, idwFragment };
+    static const ProgramSources sources { traceVertex, curveGeometry, idwFragment };
     return sources;
 }
