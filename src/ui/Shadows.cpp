@@ -136,10 +136,25 @@ void ShadowMask::build (const juce::Path& shapeAtOrigin)
     mask = area;
 }
 
-DropShadow::DropShadow (juce::Colour shadowColour, int radius, juce::Point<int> shadowOffset, int spread)
+PathShadow::PathShadow (ShadowMask::Kind kind, juce::Colour shadowColour, int radius, juce::Point<int> shadowOffset, int spread)
     : colour (shadowColour)
     , offset (shadowOffset)
-    , mask (ShadowMask::Kind::outside, radius, spread)
+    , mask (kind, radius, spread)
+{
+}
+
+const juce::Image& PathShadow::placedMaskFor (const juce::Path& path, juce::Rectangle<float>& placed)
+{
+    juce::Point<int> origin;
+    const auto& image = mask.maskFor (path, origin);
+    const auto bounds = path.getBounds();
+    placed = juce::Rectangle<float> ((float) image.getWidth(), (float) image.getHeight())
+                 .translated (bounds.getX() + (float) (origin.x + offset.x), bounds.getY() + (float) (origin.y + offset.y));
+    return image;
+}
+
+DropShadow::DropShadow (juce::Colour shadowColour, int radius, juce::Point<int> shadowOffset, int spread)
+    : PathShadow (ShadowMask::Kind::outside, shadowColour, radius, shadowOffset, spread)
 {
 }
 
@@ -147,17 +162,14 @@ void DropShadow::render (juce::Graphics& g, const juce::Path& path)
 {
     if (path.isEmpty())
         return;
-    juce::Point<int> origin;
-    const auto& image = mask.maskFor (path, origin);
-    const auto bounds = path.getBounds();
+    juce::Rectangle<float> placed;
+    const auto& image = placedMaskFor (path, placed);
     g.setColour (colour);
-    g.drawImageTransformed (image, juce::AffineTransform::translation (bounds.getX() + (float) (origin.x + offset.x), bounds.getY() + (float) (origin.y + offset.y)), true);
+    g.drawImageTransformed (image, juce::AffineTransform::translation (placed.getX(), placed.getY()), true);
 }
 
 InnerShadow::InnerShadow (juce::Colour shadowColour, int radius, juce::Point<int> shadowOffset, int spread)
-    : colour (shadowColour)
-    , offset (shadowOffset)
-    , mask (ShadowMask::Kind::inside, radius, spread)
+    : PathShadow (ShadowMask::Kind::inside, shadowColour, radius, shadowOffset, spread)
 {
 }
 
@@ -165,22 +177,19 @@ void InnerShadow::render (juce::Graphics& g, const juce::Path& path)
 {
     if (path.isEmpty())
         return;
-    juce::Point<int> origin;
-    const auto& image = mask.maskFor (path, origin);
-    const auto bounds = path.getBounds();
+    juce::Rectangle<float> placed;
+    const auto& image = placedMaskFor (path, placed);
 
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (path);
     // Outside the mask the shadow is full: past the mask's edge (where an offset pulls it in)
     // fill solid so no light gap appears.
-    const auto placedMask = juce::Rectangle<float> ((float) image.getWidth(), (float) image.getHeight())
-                                .translated (bounds.getX() + (float) (origin.x + offset.x), bounds.getY() + (float) (origin.y + offset.y));
     g.setColour (colour);
     {
         const juce::Graphics::ScopedSaveState outside (g);
-        g.excludeClipRegion (placedMask.getSmallestIntegerContainer());
-        g.fillRect (bounds.expanded (1.0f));
+        g.excludeClipRegion (placed.getSmallestIntegerContainer());
+        g.fillRect (path.getBounds().expanded (1.0f));
     }
-    g.drawImageTransformed (image, juce::AffineTransform::translation (placedMask.getX(), placedMask.getY()), true);
+    g.drawImageTransformed (image, juce::AffineTransform::translation (placed.getX(), placed.getY()), true);
 }
 } // namespace Nuvex

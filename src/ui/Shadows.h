@@ -35,37 +35,42 @@ private:
     int buildCount = 0;
 };
 
-/** A soft shadow under a path: colour, blur radius in pixels, offset and spread (how far the
-    shape grows before blurring). */
-class DropShadow
+/** What both shadows hold: the colour, the offset and the mask of the path's shape, with blur
+    radius in pixels and spread (how far the shape grows before blurring). */
+class PathShadow
+{
+public:
+    int getMaskBuildCount() const noexcept { return mask.getBuildCount(); }
+
+protected:
+    PathShadow (ShadowMask::Kind kind, juce::Colour colour, int radius, juce::Point<int> offset, int spread);
+
+    /** The mask for a non-empty path and the rectangle it covers, offset included. */
+    const juce::Image& placedMaskFor (const juce::Path& path, juce::Rectangle<float>& placed);
+
+    juce::Colour colour;
+
+private:
+    juce::Point<int> offset;
+    ShadowMask mask;
+};
+
+/** A soft shadow under a path. */
+class DropShadow : public PathShadow
 {
 public:
     DropShadow (juce::Colour colour, int radius, juce::Point<int> offset = {}, int spread = 0);
 
     void render (juce::Graphics& g, const juce::Path& path);
-
-    int getMaskBuildCount() const noexcept { return mask.getBuildCount(); }
-
-private:
-    juce::Colour colour;
-    juce::Point<int> offset;
-    ShadowMask mask;
 };
 
 /** A soft shadow inside a path along its edges, as if the area were sunk: the light comes from
     the side opposite the offset. */
-class InnerShadow
+class InnerShadow : public PathShadow
 {
 public:
     InnerShadow (juce::Colour colour, int radius, juce::Point<int> offset = {}, int spread = 0);
 
     void render (juce::Graphics& g, const juce::Path& path);
-
-    int getMaskBuildCount() const noexcept { return mask.getBuildCount(); }
-
-private:
-    juce::Colour colour;
-    juce::Point<int> offset;
-    ShadowMask mask;
 };
 } // namespace Nuvex
