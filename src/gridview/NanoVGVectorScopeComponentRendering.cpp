@@ -743,16 +743,7 @@ struct GridViewFramePasses
         {
             juce::Graphics g (picture);
             g.addTransform (juce::AffineTransform::scale (f.k));
-            g.setColour (juce::Colour (0x40000000));
-            for (int n = 2; n >= 0; --n)
-                g.fillRoundedRectangle (0.0f, 2.0f, boxWidth, boxHeight + (float) n, 3.0f);
-            g.setColour (juce::Colour (0xff1a1a1a));
-            g.fillRoundedRectangle (0.0f, 0.0f, boxWidth, boxHeight, 3.0f);
-            if (boxWidth - 6.0f > 3.0f)
-            {
-                g.setColour (juce::Colour (0x1affffff));
-                g.fillRect (3.0f, 0.0f, boxWidth - 6.0f, 1.0f);
-            }
+            NuvexLookAndFeel::drawTooltipBox (g, boxWidth, boxHeight);
             g.setColour (juce::Colours::white);
             g.setFont (font);
             g.drawText (v.labelText, 8, 5, (int) (textWidth + 4.0f), (int) fontHeight, juce::Justification::centredLeft, false);

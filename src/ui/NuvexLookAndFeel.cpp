@@ -246,23 +246,26 @@ juce::Rectangle<int> NuvexLookAndFeel::getTooltipBounds (const juce::String& tip
     return Nuvex::tooltipBoundsFor (font.getStringWidthFloat (tipText), font.getHeight(), screenPos, parentArea);
 }
 
-void NuvexLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+void NuvexLookAndFeel::drawTooltipBox (juce::Graphics& g, float width, float height)
 {
-    const auto w = (float) width;
-    const auto h = (float) height;
     // Three overlapping layers give the shadow a soft lower edge.
     g.setColour (juce::Colour (0x40000000));
     for (const float extra : { 2.0f, 1.0f, 0.0f })
-        g.fillRoundedRectangle (0.0f, 2.0f, w, h + extra, 3.0f);
+        g.fillRoundedRectangle (0.0f, 2.0f, width, height + extra, 3.0f);
 
     g.setColour (juce::Colour (0xff1a1a1a));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 3.0f);
+    g.fillRoundedRectangle (0.0f, 0.0f, width, height, 3.0f);
 
-    if (w - 3.0f > 3.0f)
+    if (width - 3.0f > 3.0f)
     {
         g.setColour (juce::Colour (0x1affffff));
-        g.fillRect (3.0f, 0.0f, w - 6.0f, 1.0f);
+        g.fillRect (3.0f, 0.0f, width - 6.0f, 1.0f);
     }
+}
+
+void NuvexLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    drawTooltipBox (g, (float) width, (float) height);
 
     g.setFont (juce::Font (getInterSemiBoldTypeface()).withHeight (15.0f));
     g.setColour (juce::Colours::white);

@@ -81,6 +81,9 @@ public:
     // Tooltips and labels
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos, juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+    /** The box every tooltip of the editor sits in, drawn at the origin: a soft shadow of three
+        layers under the dark rounded body, with a faint highlight along its top edge. */
+    static void drawTooltipBox (juce::Graphics&, float width, float height);
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
 private:
