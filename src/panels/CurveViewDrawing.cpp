@@ -21,6 +21,16 @@ void drawBackground (juce::Graphics& g, float width, float height, float scale)
     g.fillRoundedRectangle (0.0f, height - scale, width, scale, cornerSize);
 }
 
+float drawPlotBackground (juce::Graphics& g, float width, float height, float scale)
+{
+    if (width < 2.0f || height < 2.0f)
+        return 0.0f;
+    drawBackground (g, width, height, scale);
+
+    const float plotHeight = height - 2.0f * scale;
+    return width < 10.0f || plotHeight < 10.0f ? 0.0f : plotHeight;
+}
+
 juce::Colour curveColour (const ColorManager* colours, int groupIndex)
 {
     return colours != nullptr ? colours->getGroupColor (groupIndex) : juce::Colour (0xff00a0e0);
