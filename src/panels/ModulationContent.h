@@ -79,6 +79,8 @@ private:
     };
 
     void timerCallback() override;
+    /** The global colour as the accent of the four columns. */
+    void showGlobalColourInColumns();
 
     std::vector<BuiltSource> readEngineSources() const;
     bool engineDiffersFrom (const std::vector<BuiltSource>& current) const;
