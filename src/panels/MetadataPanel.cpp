@@ -4,6 +4,7 @@
 #include "presets/PresetFileResult.h"
 #include "presets/PresetNames.h"
 #include "ui/Alerts.h"
+#include "ui/EdgeLines.h"
 #include "ui/KeepOffKeyboard.h"
 #include "ui/UiScale.h"
 
@@ -434,10 +435,7 @@ void SimplePresetTabs::MetadataPanel::paint (juce::Graphics& g)
     const float radius = 4.0f * scale;
     g.setColour (juce::Colour (0xff1a1d22));
     g.fillRoundedRectangle (card, radius);
-    g.setColour (juce::Colour (0x30000000));
-    g.fillRoundedRectangle (card.withHeight (scale), radius);
-    g.setColour (juce::Colour (0x15ffffff));
-    g.fillRoundedRectangle (card.withY (card.getBottom() - scale).withHeight (scale), radius);
+    Nuvex::drawEdgeLines (g, card, scale, radius);
 
     if (! isEditing && dividerY > 0.0f)
     {

@@ -1,5 +1,6 @@
 #include "ui/NuvexPresetLookAndFeel.h"
 
+#include "ui/EdgeLines.h"
 #include "ui/UiScale.h"
 
 namespace
@@ -39,10 +40,7 @@ void NuvexPresetLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int wi
     g.setColour (colour);
     g.fillRoundedRectangle (area, textEditorCorner);
 
-    g.setColour (juce::Colour (0x30000000));
-    g.fillRoundedRectangle (area.withHeight (line), textEditorCorner);
-    g.setColour (juce::Colour (0x15ffffff));
-    g.fillRoundedRectangle (area.withY (area.getBottom() - line).withHeight (line), textEditorCorner);
+    Nuvex::drawEdgeLines (g, area, line, textEditorCorner);
 }
 
 void NuvexPresetLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& textEditor)
