@@ -339,8 +339,8 @@ void SimplePresetTabs::MetadataPanel::setAccentColor (juce::Colour colour)
         label->setColour (juce::Label::textColourId, colour);
     setScrollBarColours (*descriptionField, colour);
 
-    for (auto* editor : { nameEditor.get(), authorEditor.get(), descriptionEditor.get() })
-        setEditorColours (*editor, colour);
+    for (auto* field : { nameEditor.get(), authorEditor.get(), descriptionEditor.get() })
+        setEditorColours (*field, colour);
     setScrollBarColours (*descriptionEditor, colour);
 
     for (auto id : { juce::ComboBox::textColourId, juce::ComboBox::outlineColourId, juce::ComboBox::arrowColourId, juce::ComboBox::focusedOutlineColourId })

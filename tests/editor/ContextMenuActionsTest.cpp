@@ -279,7 +279,7 @@ protected:
     {
         if (auto* dialog = openDialog())
             dialog->exitModalState (0);
-        NuvexTest::pumpMessagesUntil ([this]
+        NuvexTest::pumpMessagesUntil ([]
                                       { return openDialog() == nullptr; },
                                       2000);
         rig.reset();
