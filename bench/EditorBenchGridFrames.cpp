@@ -1,4 +1,4 @@
-#include "editor/NanoVGVectorScopeComponent.h"
+#include "gridview/NanoVGVectorScopeComponent.h"
 #include "support/MessagePump.h"
 
 #include <BinaryData.h>

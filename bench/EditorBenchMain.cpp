@@ -1,4 +1,4 @@
-#include "editor/EmbeddedTypefaces.h"
+#include "fonts/TypefaceCache.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,7 +29,7 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juceEnvironment;
         ::benchmark::RunSpecifiedBenchmarks();
         ::benchmark::Shutdown();
-        Nuvex::EmbeddedTypefaces::release();
+        Nuvex::TypefaceCache::release();
     }
     juce::JUCEApplicationBase::createInstance = nullptr;
     return 0;

@@ -1,10 +1,10 @@
 #include "editor/BottomShelfComponent.h"
 
-#include "editor/TabManager.h"
+#include "ui/TabManager.h"
 
 namespace Nuvex
 {
-BottomShelfComponent::BottomShelfComponent (EditorServices* editorServices, NuvexAudioProcessor& processor)
+BottomShelfComponent::BottomShelfComponent (PageServices* editorServices, NuvexAudioProcessor& processor)
     : presetsContent (editorServices, processor), globalContent (editorServices, processor), gridContent (editorServices, processor), modulationContent (editorServices, processor), editor (editorServices)
 {
     addChildComponent (presetsContent);

@@ -13,7 +13,7 @@ namespace Nuvex
 class BottomShelfComponent : public juce::Component
 {
 public:
-    BottomShelfComponent (EditorServices* editorServices, NuvexAudioProcessor& processor);
+    BottomShelfComponent (PageServices* editorServices, NuvexAudioProcessor& processor);
 
     /** Shows the page of a tab id (GLOBAL, MOD, PRESETS; the GRID page for any other id) and
         brings it up to date with sizes and colours that changed while it was hidden. */
@@ -29,7 +29,7 @@ public:
     ModulationContent modulationContent;
 
 private:
-    EditorServices* editor;
+    PageServices* editor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BottomShelfComponent)
 };

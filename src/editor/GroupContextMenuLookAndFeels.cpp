@@ -1,8 +1,8 @@
 #include "editor/GroupContextMenuLookAndFeels.h"
 
 #include "editor/GroupContextMenuGeometry.h"
-#include "editor/NuvexLookAndFeel.h"
-#include "editor/UiScale.h"
+#include "ui/NuvexLookAndFeel.h"
+#include "ui/UiScale.h"
 
 namespace Nuvex::ContextMenu
 {

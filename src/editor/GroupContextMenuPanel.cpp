@@ -1,11 +1,11 @@
 #include "editor/GroupContextMenuPanel.h"
 
-#include "editor/Alerts.h"
 #include "editor/GroupContextMenuGeometry.h"
-#include "editor/KeepOffKeyboard.h"
-#include "editor/UiScale.h"
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
+#include "ui/KeepOffKeyboard.h"
+#include "ui/UiScale.h"
 
 namespace Nuvex
 {

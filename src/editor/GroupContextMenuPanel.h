@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/GroupContextMenuLookAndFeels.h"
-#include "editor/ModulatedSlider.h"
 #include "processor/ColorManager.h"
+#include "ui/ModulatedSlider.h"
 
 #include <functional>
 

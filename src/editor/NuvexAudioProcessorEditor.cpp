@@ -2,8 +2,8 @@
 
 #include "editor/EditorAuditSwitch.h"
 #include "editor/EditorLayout.h"
-#include "editor/ModulationSliderUpdateBroadcaster.h"
-#include "editor/UiScale.h"
+#include "ui/ModulationSliderUpdateBroadcaster.h"
+#include "ui/UiScale.h"
 
 #include <BinaryData.h>
 
@@ -28,6 +28,12 @@ void showGlobalColour (NanoVGVectorScopeComponent& view, juce::Colour global)
     view.openGLContext.triggerRepaint();
 }
 } // namespace
+
+// The processor's editor is made here, with the editor, so the processor includes nothing of it.
+juce::AudioProcessorEditor* NuvexAudioProcessor::createEditor()
+{
+    return new NuvexAudioProcessorEditor (*this);
+}
 
 NuvexAudioProcessorEditor::NuvexAudioProcessorEditor (NuvexAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
@@ -54,6 +60,7 @@ NuvexAudioProcessorEditor::NuvexAudioProcessorEditor (NuvexAudioProcessor& proce
 
     addAndMakeVisible (gridView);
     gridView.owner = this;
+    gridView.parameters = &nuvexProcessor.parameters;
 
     tooltipWindow = std::make_unique<NuvexTooltipWindow> (tooltipDelayMs);
     tooltipWindow->setLookAndFeel (&lookAndFeel);
@@ -135,6 +142,7 @@ NuvexAudioProcessorEditor::~NuvexAudioProcessorEditor()
     // The context's closing callback uses the renderers: it goes before any of them.
     gridView.openGLContext.detach();
     gridView.owner = nullptr;
+    gridView.parameters = nullptr;
 
     stopTimer();
     Nuvex::ModulationSliderUpdateBroadcaster::getInstance().editorClosed();
@@ -383,6 +391,15 @@ bool NuvexAudioProcessorEditor::isManualSolo() const
     if (auto* manualSolo = parameter ("manualSolo"))
         return manualSolo->convertFrom0to1 (manualSolo->getValue()) > 0.5f;
     return false;
+}
+
+int NuvexAudioProcessorEditor::getGroupShownOnGridPage() const
+{
+    const auto& gridPage = bottomShelf.gridContent;
+    if (! gridPage.isVisible())
+        return -1;
+    const int group = gridPage.selectedTab;
+    return group >= 0 && group < Nuvex::GridContent::groupCount ? group : -1;
 }
 
 //==============================================================================

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "editor/BottomShelfComponent.h"
-#include "editor/EditorServices.h"
-#include "editor/NanoVGVectorScopeComponent.h"
-#include "editor/NuvexLookAndFeel.h"
-#include "editor/NuvexPresetLookAndFeel.h"
-#include "editor/NuvexTooltipWindow.h"
-#include "editor/TabBarComponent.h"
-#include "editor/TabManager.h"
-#include "editor/UiScale.h"
+#include "gridview/NanoVGVectorScopeComponent.h"
+#include "panels/PageServices.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/NuvexLookAndFeel.h"
+#include "ui/NuvexPresetLookAndFeel.h"
+#include "ui/NuvexTooltipWindow.h"
+#include "ui/TabBarComponent.h"
+#include "ui/TabManager.h"
+#include "ui/UiScale.h"
 
 #include <array>
 #include <memory>
@@ -27,7 +27,7 @@ class NuvexAudioProcessorEditor : public juce::AudioProcessorEditor,
                                   private juce::AudioProcessorValueTreeState::Listener,
                                   public TabManager::Listener,
                                   public ColorManager::Listener,
-                                  public Nuvex::EditorServices,
+                                  public Nuvex::PageServices,
                                   public Nuvex::UiScaleSource
 {
 public:
@@ -53,7 +53,7 @@ public:
     void tabChanged (int previousTab, int newTab) override;
     void colorsChanged() override;
 
-    // Nuvex::EditorServices
+    // Nuvex::PageServices
     juce::Component* getOpenContextMenu() const override;
     void dismissContextMenu() override;
     bool isTextEditorActive (const juce::String& key) const override;
@@ -62,6 +62,7 @@ public:
     juce::Component* getEditorComponent() override { return this; }
     bool isManualSolo() const override;
     void showGroupContextMenuComponent (int group, juce::Point<int> pointInEditor) override;
+    int getGroupShownOnGridPage() const override;
 
     // Nuvex::UiScaleSource: this editor's own scale, which its children draw and hit-test with.
     float getUiScale() const noexcept override { return uiScale; }

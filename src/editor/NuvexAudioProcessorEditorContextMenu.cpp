@@ -2,7 +2,7 @@
 
 #include "editor/GroupContextMenuComponent.h"
 #include "editor/GroupContextMenuGeometry.h"
-#include "editor/UiScale.h"
+#include "ui/UiScale.h"
 
 // The editor's group context menu: opening, closing and placing the one open menu.
 

@@ -1,6 +1,6 @@
 #include "editor/EditorLayout.h"
 #include "editor/NuvexAudioProcessorEditor.h"
-#include "editor/UiScale.h"
+#include "ui/UiScale.h"
 
 // The editor's layout: the size rules of its three modes and the placement of its children.
 

@@ -373,6 +373,14 @@ std::vector<int> ModulationMatrix::computeProcessingOrder() const
 
 bool ModulationMatrix::wouldCreateCycle (int sourceId, int targetModulatorId) const
 {
+    return wouldCreateCycle (targets, metaTargets, sourceId, targetModulatorId);
+}
+
+bool ModulationMatrix::wouldCreateCycle (const std::map<int, std::vector<ModulationTarget>>& targetsOfSources,
+                                         const std::map<int, std::vector<MetaTarget>>& metaTargetsOfSources,
+                                         int sourceId,
+                                         int targetModulatorId)
+{
     // The new link runs source -> target. It closes a loop exactly when the source can already
     // be reached from the target along the "must run before" edges, so walk those forwards:
     // from a source to the sources it meta-modulates, and from a depth modulator to the owners
@@ -391,11 +399,11 @@ bool ModulationMatrix::wouldCreateCycle (int sourceId, int targetModulatorId) co
         if (! visited.insert (current).second)
             continue;
 
-        if (const auto entry = metaTargets.find (current); entry != metaTargets.end())
+        if (const auto entry = metaTargetsOfSources.find (current); entry != metaTargetsOfSources.end())
             for (const auto& metaTarget : entry->second)
                 pending.push_back (metaTarget.targetModulatorId);
 
-        for (const auto& [ownerId, list] : targets)
+        for (const auto& [ownerId, list] : targetsOfSources)
             for (const auto& target : list)
                 if (target.depthModulatorId == current)
                     pending.push_back (ownerId);

@@ -220,6 +220,12 @@ public:
         evaluation order (including a source naming itself). Caller holds the lock. */
     bool wouldCreateCycle (int sourceId, int targetModulatorId) const;
 
+    /** The same test on any set of targets and meta targets, such as a model being loaded. */
+    static bool wouldCreateCycle (const std::map<int, std::vector<ModulationTarget>>& targetsOfSources,
+                                  const std::map<int, std::vector<MetaTarget>>& metaTargetsOfSources,
+                                  int sourceId,
+                                  int targetModulatorId);
+
     //==============================================================================
     // Saved state (editing threads; each takes the lock). Defined in ModulationStateFormat.cpp.
 

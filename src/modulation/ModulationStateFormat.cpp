@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 using Modulation::ModulationSource;
 
@@ -143,37 +142,6 @@ struct ModulationStateFormat::LoadedModel
         return position != ids.end() ? sources[(size_t) std::distance (ids.begin(), position)] : nullptr;
     }
 
-    /** The matrix's loop test, run on this model: the new link source -> target closes a loop
-        when the source is reachable from the target along meta targets and depth modulators. */
-    bool wouldCreateCycle (int sourceId, int targetModulatorId) const
-    {
-        std::vector<int> pending { targetModulatorId };
-        std::set<int> visited;
-
-        while (! pending.empty())
-        {
-            const auto current = pending.back();
-            pending.pop_back();
-
-            if (current == sourceId)
-                return true;
-
-            if (! visited.insert (current).second)
-                continue;
-
-            if (const auto entry = metaTargets.find (current); entry != metaTargets.end())
-                for (const auto& metaTarget : entry->second)
-                    pending.push_back (metaTarget.targetModulatorId);
-
-            for (const auto& [ownerId, list] : targets)
-                for (const auto& target : list)
-                    if (target.depthModulatorId == current)
-                        pending.push_back (ownerId);
-        }
-
-        return false;
-    }
-
     /** The checks of ModulationMatrix::addMetaTarget, without its rebuild. */
     bool addMetaTarget (int sourceId, int targetModulatorId, const juce::String& parameterName, float depth)
     {
@@ -186,7 +154,7 @@ struct ModulationStateFormat::LoadedModel
         if (! hasSource (sourceId) || target == nullptr || ! target->getModulatableParameters().contains (parameterName))
             return false;
 
-        if (wouldCreateCycle (sourceId, targetModulatorId))
+        if (ModulationMatrix::wouldCreateCycle (targets, metaTargets, sourceId, targetModulatorId))
             return false;
 
         metaTargets[sourceId].push_back ({ targetModulatorId, parameterName, depth });

@@ -1,8 +1,9 @@
 #include "modulation_ui/ModulationGraphComponent.h"
 
-#include "editor/UiScale.h"
 #include "modulation/ModulationMatrix.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/EdgeLines.h"
+#include "ui/UiScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,10 +144,7 @@ void ModulationGraphComponent::paint (juce::Graphics& g)
 
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff1a1d24), 0.0f, juce::Colour (0xff171a20), H));
     g.fillRoundedRectangle (0.0f, 0.0f, W, H, 4.0f);
-    g.setColour (juce::Colour (0x30000000));
-    g.fillRoundedRectangle (0.0f, 0.0f, W, s, 4.0f);
-    g.setColour (juce::Colour (0x15ffffff));
-    g.fillRoundedRectangle (0.0f, H - s, W, s, 4.0f);
+    Nuvex::drawEdgeLines (g, { W, H }, s, 4.0f);
 
     if (selectedModulatorId < 0)
         return;

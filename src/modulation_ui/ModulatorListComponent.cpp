@@ -1,9 +1,9 @@
 #include "modulation_ui/ModulatorListComponent.h"
 
-#include "editor/Alerts.h"
-#include "editor/UiScale.h"
 #include "modulation/ModulationMatrix.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
+#include "ui/UiScale.h"
 
 #include <map>
 

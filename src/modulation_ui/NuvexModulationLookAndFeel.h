@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/NuvexLookAndFeel.h"
+#include "ui/NuvexLookAndFeel.h"
 
 /** The look-and-feel of the MOD page and the modulation editor's columns: the base look with the
     range renderer for two-value sliders, and thin scroll bars that show only while hovered or

@@ -1,10 +1,10 @@
 #include "modulation_ui/ParameterListComponent.h"
 
-#include "editor/KeepOffKeyboard.h"
-#include "editor/UiScale.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation_ui/ParameterPanelLayout.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/KeepOffKeyboard.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 

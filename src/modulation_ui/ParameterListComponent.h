@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/ContextMenuDismissingComboBox.h"
-#include "editor/EditorServices.h"
-#include "editor/ModulatedSlider.h"
 #include "modulation_ui/NuvexModulationLookAndFeel.h"
+#include "ui/ContextMenuDismissingComboBox.h"
+#include "ui/EditorServices.h"
+#include "ui/ModulatedSlider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,10 +1,10 @@
 #include "modulation_ui/TargetListComponent.h"
 
-#include "editor/Alerts.h"
-#include "editor/UiScale.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation_ui/TargetNames.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 #include <map>

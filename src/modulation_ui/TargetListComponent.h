@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/ModulatedSlider.h"
 #include "modulation/ModulationTargets.h"
 #include "modulation_ui/ModulatorListComponent.h"
 #include "modulation_ui/NuvexModulationLookAndFeel.h"
+#include "ui/ModulatedSlider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

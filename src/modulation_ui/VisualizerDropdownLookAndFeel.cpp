@@ -1,6 +1,6 @@
 #include "modulation_ui/VisualizerDropdownLookAndFeel.h"
 
-#include "editor/UiScale.h"
+#include "ui/UiScale.h"
 
 namespace ModulationUI
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/NuvexLookAndFeel.h"
+#include "ui/NuvexLookAndFeel.h"
 
 namespace ModulationUI
 {

@@ -1,10 +1,10 @@
 #include "panels/AboutDialogComponent.h"
 
-#include "editor/EmbeddedTypefaces.h"
-#include "editor/KeepOffKeyboard.h"
-#include "editor/NuvexLookAndFeel.h"
-#include "editor/UiScale.h"
 #include "presets/PresetManager.h"
+#include "ui/EmbeddedTypefaces.h"
+#include "ui/KeepOffKeyboard.h"
+#include "ui/NuvexLookAndFeel.h"
+#include "ui/UiScale.h"
 
 namespace Nuvex
 {

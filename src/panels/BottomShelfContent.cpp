@@ -1,6 +1,6 @@
 #include "panels/BottomShelfContent.h"
 
-#include "editor/UiScale.h"
+#include "ui/UiScale.h"
 
 namespace Nuvex
 {

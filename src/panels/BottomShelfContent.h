@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorServices.h"
+#include "panels/PageServices.h"
 
 namespace Nuvex
 {
@@ -15,10 +15,10 @@ void setScaledBounds (float uiScale, juce::Component& component, float x, float 
 class BottomShelfContent : public juce::Component
 {
 public:
-    explicit BottomShelfContent (EditorServices* editorServices)
+    explicit BottomShelfContent (PageServices* editorServices)
         : editor (editorServices) {}
 
-    EditorServices* getEditorServices() const { return editor; }
+    PageServices* getEditorServices() const { return editor; }
 
 protected:
     /** The press behaviour most pages share: an open group context menu closes, and a press on
@@ -26,7 +26,7 @@ protected:
         holds it, so a value being typed is left by clicking beside it. */
     void handlePagePress (const juce::MouseEvent& e);
 
-    EditorServices* const editor;
+    PageServices* const editor;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BottomShelfContent)

@@ -1,6 +1,7 @@
 #include "panels/CurveViewDrawing.h"
 
 #include "processor/ColorManager.h"
+#include "ui/EdgeLines.h"
 
 namespace Nuvex::CurveViewDrawing
 {
@@ -15,10 +16,17 @@ void drawBackground (juce::Graphics& g, float width, float height, float scale)
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1a1d24), 0.0f, 0.0f, juce::Colour (0xff171a20), 0.0f, height, false));
     g.fillRoundedRectangle (0.0f, 0.0f, width, height, cornerSize);
 
-    g.setColour (juce::Colour (0x30000000));
-    g.fillRoundedRectangle (0.0f, 0.0f, width, scale, cornerSize);
-    g.setColour (juce::Colour (0x15ffffff));
-    g.fillRoundedRectangle (0.0f, height - scale, width, scale, cornerSize);
+    drawEdgeLines (g, { width, height }, scale, cornerSize);
+}
+
+float drawPlotBackground (juce::Graphics& g, float width, float height, float scale)
+{
+    if (width < 2.0f || height < 2.0f)
+        return 0.0f;
+    drawBackground (g, width, height, scale);
+
+    const float plotHeight = height - 2.0f * scale;
+    return width < 10.0f || plotHeight < 10.0f ? 0.0f : plotHeight;
 }
 
 juce::Colour curveColour (const ColorManager* colours, int groupIndex)

@@ -1,7 +1,7 @@
 #include "panels/FilterVisualizer.h"
 
-#include "editor/UiScale.h"
 #include "panels/CurveViewDrawing.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 
@@ -65,15 +65,9 @@ void FilterVisualizer::paint (juce::Graphics& g)
     }
 
     const auto width = (float) getWidth();
-    const auto height = (float) getHeight();
-    if (width < 2.0f || height < 2.0f)
-        return;
-
     const float scale = uiScaleOf (*this);
-    CurveViewDrawing::drawBackground (g, width, height, scale);
-
-    const float plotHeight = height - 2.0f * scale;
-    if (width < 10.0f || plotHeight < 10.0f)
+    const float plotHeight = CurveViewDrawing::drawPlotBackground (g, width, (float) getHeight(), scale);
+    if (plotHeight <= 0.0f)
         return;
 
     g.setColour (juce::Colour (0x20ffffff));
@@ -111,17 +105,8 @@ bool FilterVisualizer::drawCombAtlas (juce::Graphics& g, float width, float plot
 void FilterVisualizer::drawCurve (juce::Graphics& g, float width, float plotHeight, float scale, juce::Colour colour)
 {
     const auto range = filterResponseMaxDb - filterResponseMinDb;
-    juce::Path curve;
-    for (int i = 0; i < filterResponsePointCount; ++i)
-    {
-        const float x = (float) i / (float) (filterResponsePointCount - 1) * width;
-        const float level = juce::jlimit (0.0f, 1.0f, (response[(size_t) i] - filterResponseMinDb) / range);
-        const float y = (1.0f - level) * plotHeight + scale;
-        if (i == 0)
-            curve.startNewSubPath (x, y);
-        else
-            curve.lineTo (x, y);
-    }
+    const auto curve = CurveViewDrawing::curveThrough (filterResponsePointCount, width, plotHeight, scale, [this, range] (int i)
+                                                       { return (response[(size_t) i] - filterResponseMinDb) / range; });
     CurveViewDrawing::strokeCurve (g, curve, colour, scale);
 }
 } // namespace Nuvex

@@ -1,10 +1,10 @@
 #include "panels/GlobalContent.h"
 
-#include "editor/AccentColorRegistry.h"
-#include "editor/KeepOffKeyboard.h"
-#include "editor/UiScale.h"
 #include "panels/GlobalContentLayout.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/AccentColorRegistry.h"
+#include "ui/KeepOffKeyboard.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 
@@ -59,7 +59,7 @@ namespace
     void dropKeyboardFocus() { juce::Component::unfocusAllComponents(); }
 } // namespace
 
-GlobalContent::GlobalContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow)
+GlobalContent::GlobalContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow)
     : BottomShelfContent (editorServices), processor (processorToShow)
 {
     lookAndFeel = std::make_unique<NuvexLookAndFeel>();

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "editor/ContextMenuDismissingComboBox.h"
-#include "editor/DoubleClickableTextEditor.h"
-#include "editor/ModulatedSlider.h"
-#include "editor/NuvexLookAndFeel.h"
 #include "panels/AboutDialogComponent.h"
 #include "panels/BottomShelfContent.h"
 #include "panels/GlobalEQVisualizer.h"
 #include "processor/ColorManager.h"
+#include "ui/ContextMenuDismissingComboBox.h"
+#include "ui/DoubleClickableTextEditor.h"
+#include "ui/ModulatedSlider.h"
+#include "ui/NuvexLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -36,7 +36,7 @@ public:
     static constexpr int eqSliderCount = 12;
     static constexpr int polledEqCount = 9;
 
-    GlobalContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow);
+    GlobalContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow);
     ~GlobalContent() override;
 
     /** Whether a point of the page lies over one of its seventeen sliders (as placed,

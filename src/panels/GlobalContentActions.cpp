@@ -1,9 +1,8 @@
 #include "panels/GlobalContent.h"
 
-#include "editor/BottomShelfComponent.h"
-#include "editor/NanoVGVectorScopeComponent.h"
-#include "editor/NuvexTooltipWindow.h"
+#include "gridview/NanoVGVectorScopeComponent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/NuvexTooltipWindow.h"
 
 namespace Nuvex
 {
@@ -72,11 +71,8 @@ void GlobalContent::manualSoloClicked()
     }
 
     // Off: the audio follows the group whose page the GRID tab shows, if one does.
-    auto* shelf = findParentComponentOfClass<BottomShelfComponent>();
-    if (shelf == nullptr || ! shelf->gridContent.isVisible())
-        return;
-    const int group = shelf->gridContent.selectedTab;
-    if (group < 0 || group >= GridContent::groupCount)
+    const int group = editor != nullptr ? editor->getGroupShownOnGridPage() : -1;
+    if (group < 0)
         return;
     writeNormalised ("groupSoloIndex", (float) (group + 1) * 0.25f);
     writeNormalised ("gridEnabled", 0.0f);

@@ -1,8 +1,8 @@
 #include "panels/GlobalEQVisualizer.h"
 
-#include "editor/NuvexLookAndFeel.h"
-#include "editor/UiScale.h"
 #include "processor/ColorManager.h"
+#include "ui/NuvexLookAndFeel.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 
@@ -595,16 +595,7 @@ void GlobalEQVisualizer::drawHoverTooltip (juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (juce::AffineTransform::translation (x, y));
-    g.setColour (juce::Colour (0x40000000));
-    for (const float extra : { 2.0f, 1.0f, 0.0f })
-        g.fillRoundedRectangle (0.0f, 2.0f, bw, bh + extra, 3.0f);
-    g.setColour (juce::Colour (0xff1a1a1a));
-    g.fillRoundedRectangle (0.0f, 0.0f, bw, bh, 3.0f);
-    if (bw - 3.0f > 3.0f)
-    {
-        g.setColour (juce::Colour (0x1affffff));
-        g.fillRect (3.0f, 0.0f, bw - 6.0f, 1.0f);
-    }
+    NuvexLookAndFeel::drawTooltipBox (g, bw, bh);
     g.setColour (juce::Colours::white);
     g.setFont (font);
     g.drawText (tooltipText, 8, 5, (int) (textWidth + 4.0f), (int) font.getHeight(), juce::Justification::centredLeft, false);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/Shadows.h"
 #include "panels/GlobalEQMath.h"
+#include "ui/Shadows.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

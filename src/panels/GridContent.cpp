@@ -1,9 +1,9 @@
 #include "panels/GridContent.h"
 
-#include "editor/Alerts.h"
-#include "editor/NanoVGVectorScopeComponent.h"
-#include "editor/UiScale.h"
+#include "gridview/NanoVGVectorScopeComponent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
+#include "ui/UiScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ namespace
     int roundedEdge (float pixels) { return (int) std::floor (pixels + 0.5f); }
 } // namespace
 
-GridContent::GridContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow)
+GridContent::GridContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow)
     : BottomShelfContent (editorServices), processor (processorToShow)
 {
     for (int g = 0; g < groupCount; ++g)

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "editor/ContextMenuDismissingComboBox.h"
-#include "editor/GenericTabBar.h"
-#include "editor/ModulatedSlider.h"
 #include "panels/BottomShelfContent.h"
 #include "panels/GridPageMath.h"
 #include "panels/GroupPanel.h"
 #include "panels/NuvexGridLookAndFeel.h"
 #include "presets/GroupPreset.h"
 #include "processor/ColorManager.h"
+#include "ui/ContextMenuDismissingComboBox.h"
+#include "ui/GenericTabBar.h"
+#include "ui/ModulatedSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -43,7 +43,7 @@ public:
     static constexpr int timerIntervalMs = 16;
     static constexpr int numReadouts = GridPage::numReadouts;
 
-    GridContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow);
+    GridContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow);
     ~GridContent() override;
 
     /** Shows tab 0..3 (a group) or 4 (Morph) and tells `onTabChanged`; other values are ignored. */

@@ -1,8 +1,8 @@
-#include "editor/KeepOffKeyboard.h"
-#include "editor/NanoVGVectorScopeComponent.h"
-#include "editor/UiScale.h"
+#include "gridview/NanoVGVectorScopeComponent.h"
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/KeepOffKeyboard.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 

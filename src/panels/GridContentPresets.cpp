@@ -1,6 +1,6 @@
-#include "editor/Alerts.h"
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/NanoVGVectorScopeComponent.h"
+#include "gridview/NanoVGVectorScopeComponent.h"
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"
 

@@ -1,11 +1,11 @@
 #include "panels/GroupPanel.h"
 
-#include "editor/AccentColorRegistry.h"
-#include "editor/UiScale.h"
 #include "panels/AlgorithmTables.h"
 #include "panels/FilterTypeTables.h"
 #include "panels/GroupPanelLayout.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/AccentColorRegistry.h"
+#include "ui/UiScale.h"
 
 namespace Nuvex
 {
@@ -28,7 +28,7 @@ namespace
     }
 } // namespace
 
-GroupPanel::GroupPanel (EditorServices* editorServices, NuvexAudioProcessor* audioProcessor, int group)
+GroupPanel::GroupPanel (PageServices* editorServices, NuvexAudioProcessor* audioProcessor, int group)
     : BottomShelfContent (editorServices), groupIndex (group), processor (audioProcessor)
 {
     const auto prefix = "group" + juce::String (groupIndex + 1);

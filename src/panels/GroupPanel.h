@@ -1,11 +1,11 @@
 #pragma once
 
-#include "editor/ContextMenuDismissingComboBox.h"
-#include "editor/ModulatedSlider.h"
-#include "editor/NuvexLookAndFeel.h"
 #include "panels/BottomShelfContent.h"
 #include "panels/FilterVisualizer.h"
 #include "panels/UnitVisualizer.h"
+#include "ui/ContextMenuDismissingComboBox.h"
+#include "ui/ModulatedSlider.h"
+#include "ui/NuvexLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,7 +32,7 @@ class GroupPanel : public BottomShelfContent,
 {
 public:
     /** With no processor the page shows its controls unbound (the GRID page's tests). */
-    GroupPanel (EditorServices* editor, NuvexAudioProcessor* processor, int groupIndex);
+    GroupPanel (PageServices* editor, NuvexAudioProcessor* processor, int groupIndex);
     ~GroupPanel() override;
 
     int getGroupIndex() const noexcept { return groupIndex; }

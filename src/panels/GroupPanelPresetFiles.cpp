@@ -1,8 +1,8 @@
 // The group page's save and load commands for group preset files.
 
-#include "editor/Alerts.h"
 #include "panels/GroupPanel.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
 
 namespace Nuvex
 {

@@ -1,11 +1,12 @@
 #include "panels/MetadataPanel.h"
 
-#include "editor/Alerts.h"
-#include "editor/KeepOffKeyboard.h"
-#include "editor/UiScale.h"
 #include "panels/PresetListContent.h"
 #include "presets/PresetFileResult.h"
 #include "presets/PresetNames.h"
+#include "ui/Alerts.h"
+#include "ui/EdgeLines.h"
+#include "ui/KeepOffKeyboard.h"
+#include "ui/UiScale.h"
 
 namespace
 {
@@ -338,8 +339,8 @@ void SimplePresetTabs::MetadataPanel::setAccentColor (juce::Colour colour)
         label->setColour (juce::Label::textColourId, colour);
     setScrollBarColours (*descriptionField, colour);
 
-    for (auto* editor : { nameEditor.get(), authorEditor.get(), descriptionEditor.get() })
-        setEditorColours (*editor, colour);
+    for (auto* field : { nameEditor.get(), authorEditor.get(), descriptionEditor.get() })
+        setEditorColours (*field, colour);
     setScrollBarColours (*descriptionEditor, colour);
 
     for (auto id : { juce::ComboBox::textColourId, juce::ComboBox::outlineColourId, juce::ComboBox::arrowColourId, juce::ComboBox::focusedOutlineColourId })
@@ -434,10 +435,7 @@ void SimplePresetTabs::MetadataPanel::paint (juce::Graphics& g)
     const float radius = 4.0f * scale;
     g.setColour (juce::Colour (0xff1a1d22));
     g.fillRoundedRectangle (card, radius);
-    g.setColour (juce::Colour (0x30000000));
-    g.fillRoundedRectangle (card.withHeight (scale), radius);
-    g.setColour (juce::Colour (0x15ffffff));
-    g.fillRoundedRectangle (card.withY (card.getBottom() - scale).withHeight (scale), radius);
+    Nuvex::drawEdgeLines (g, card, scale, radius);
 
     if (! isEditing && dividerY > 0.0f)
     {

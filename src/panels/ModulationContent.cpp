@@ -1,10 +1,10 @@
 #include "panels/ModulationContent.h"
 
-#include "editor/AccentColorRegistry.h"
-#include "editor/UiScale.h"
 #include "modulation/ModulationMatrix.h"
 #include "panels/ModulationPageLayout.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/AccentColorRegistry.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 
@@ -44,7 +44,7 @@ namespace
     }
 } // namespace
 
-ModulationContent::ModulationContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow)
+ModulationContent::ModulationContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow)
     : BottomShelfContent (editorServices), processor (processorToShow), modulatorList (processorToShow), parameterList (editorServices, processorToShow), graph (processorToShow), targetList (processorToShow), lookAndFeel (std::make_unique<NuvexModulationLookAndFeel>())
 {
     lookAndFeel->scale = 1.0f;
@@ -74,13 +74,7 @@ ModulationContent::ModulationContent (EditorServices* editorServices, NuvexAudio
     modulatorList.addListener (this);
     processor.colorManager.listeners.add (this);
 
-    const auto colour = processor.colorManager.getGlobalColor();
-    modulatorList.accentColour = colour;
-    modulatorList.lookAndFeel->setAccentColor (colour);
-    modulatorList.repaint();
-    parameterList.setAccentColor (colour);
-    graph.setAccentColor (colour);
-    targetList.setAccentColor (colour);
+    showGlobalColourInColumns();
 
     // The columns build from the engine as it is now, so a later check compares with this.
     builtFrom = readEngineSources();
@@ -130,6 +124,17 @@ void ModulationContent::targetsPasted (int modulatorId)
         targetList.rebuildTargets();
 }
 
+void ModulationContent::showGlobalColourInColumns()
+{
+    const auto colour = processor.colorManager.getGlobalColor();
+    modulatorList.accentColour = colour;
+    modulatorList.lookAndFeel->setAccentColor (colour);
+    modulatorList.repaint();
+    parameterList.setAccentColor (colour);
+    graph.setAccentColor (colour);
+    targetList.setAccentColor (colour);
+}
+
 void ModulationContent::colorsChanged()
 {
     if (! isShowing())
@@ -138,13 +143,7 @@ void ModulationContent::colorsChanged()
         return;
     }
 
-    const auto colour = processor.colorManager.getGlobalColor();
-    modulatorList.accentColour = colour;
-    modulatorList.lookAndFeel->setAccentColor (colour);
-    modulatorList.repaint();
-    parameterList.setAccentColor (colour);
-    graph.setAccentColor (colour);
-    targetList.setAccentColor (colour);
+    showGlobalColourInColumns();
 
     // The registry listens to nothing itself: without this the page's look keeps its first colour.
     AccentColorRegistry::getInstance().applyColor (lookAndFeel.get());

@@ -36,7 +36,7 @@ class ModulationContent : public BottomShelfContent,
                           private juce::Timer
 {
 public:
-    ModulationContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow);
+    ModulationContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow);
     ~ModulationContent() override;
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -79,6 +79,8 @@ private:
     };
 
     void timerCallback() override;
+    /** The global colour as the accent of the four columns. */
+    void showGlobalColourInColumns();
 
     std::vector<BuiltSource> readEngineSources() const;
     bool engineDiffersFrom (const std::vector<BuiltSource>& current) const;

@@ -1,6 +1,6 @@
 #include "panels/NuvexGridLookAndFeel.h"
 
-#include "editor/UiScale.h"
+#include "ui/UiScale.h"
 
 NuvexGridLookAndFeel::NuvexGridLookAndFeel()
 {

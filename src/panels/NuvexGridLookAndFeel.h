@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/NuvexLookAndFeel.h"
+#include "ui/NuvexLookAndFeel.h"
 
 /** The GRID page's look-and-feel: formatted value texts on its bars and, while
     `useGridToggleStyle` is on, toggles drawn as a plain dark box that fills with the tick colour

@@ -1,11 +1,12 @@
 #include "panels/PresetListContent.h"
 
-#include "editor/Alerts.h"
-#include "editor/KeepOffKeyboard.h"
-#include "editor/UiScale.h"
 #include "panels/MetadataPanel.h"
 #include "presets/PresetInputLimits.h"
 #include "presets/PresetManager.h"
+#include "ui/Alerts.h"
+#include "ui/EdgeLines.h"
+#include "ui/KeepOffKeyboard.h"
+#include "ui/UiScale.h"
 
 namespace
 {
@@ -28,10 +29,7 @@ void SimplePresetTabs::PresetListContent::SearchTextEditor::paint (juce::Graphic
     const auto h = (float) getHeight();
     g.setColour (cardColour);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
-    g.setColour (juce::Colour (0x30000000));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, 5.0f, 4.0f);
-    g.setColour (juce::Colour (0x15ffffff));
-    g.fillRoundedRectangle (0.0f, h - 5.0f, w, 5.0f, 4.0f);
+    Nuvex::drawEdgeLines (g, { w, h }, 5.0f, 4.0f);
 
     getLookAndFeel().fillTextEditorBackground (g, getWidth(), getHeight(), *this);
 
@@ -418,10 +416,7 @@ void SimplePresetTabs::PresetListContent::paint (juce::Graphics& g)
     const float radius = 4.0f * scale;
     g.setColour (cardColour);
     g.fillRoundedRectangle (card, radius);
-    g.setColour (juce::Colour (0x30000000));
-    g.fillRoundedRectangle (card.withHeight (scale), radius);
-    g.setColour (juce::Colour (0x15ffffff));
-    g.fillRoundedRectangle (card.withY (card.getBottom() - scale).withHeight (scale), radius);
+    Nuvex::drawEdgeLines (g, card, scale, radius);
 
     const int dividerY = (int) std::floor (58.0f * uiScale);
     g.setColour (juce::Colour (0xff1a1a1a));

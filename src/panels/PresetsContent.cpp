@@ -1,10 +1,10 @@
 #include "panels/PresetsContent.h"
 
-#include "editor/Alerts.h"
-#include "editor/UiScale.h"
 #include "panels/MetadataPanel.h"
 #include "panels/PresetListContent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
+#include "ui/UiScale.h"
 
 namespace Nuvex
 {
@@ -15,7 +15,7 @@ namespace
     constexpr float browserMargin = 45.0f;
 } // namespace
 
-PresetsContent::PresetsContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow)
+PresetsContent::PresetsContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow)
     : BottomShelfContent (editorServices), processor (processorToShow), presetBrowser (processorToShow.presetManager, editorServices)
 {
     addAndMakeVisible (presetBrowser);
@@ -60,24 +60,18 @@ bool PresetsContent::handlePresetSave (const juce::String& name, const juce::Str
     if (type != SimplePresetTabs::PresetType::GRID)
         return false;
 
-    auto preset = PresetManager::captureGridPreset (processor.parameters, &processor.modulationMatrix);
-    preset.name = name;
-    preset.author = author;
-    preset.description = description;
-    preset.date = today();
-    preset.category = category;
-
     // The store writes into the user's preset folder and replaces a preset of the same name.
-    const auto result = processor.presetManager.saveNewGridPreset (preset);
-    report (result);
-    if (! result.succeeded)
-        return false;
-
-    refreshLater();
-    return true;
+    return finishWrite (processor.presetManager.saveNewGridPreset (captureCurrentGrid (name, author, description, category)));
 }
 
 bool PresetsContent::updatePreset (const juce::File& file, const juce::String& name, const juce::String& author, const juce::String& description, const juce::String& category)
+{
+    // Written next to the old file (a factory preset stays in its folder); another preset of
+    // the new name is never replaced.
+    return finishWrite (processor.presetManager.updateGridPreset (file, captureCurrentGrid (name, author, description, category)));
+}
+
+GridPreset PresetsContent::captureCurrentGrid (const juce::String& name, const juce::String& author, const juce::String& description, const juce::String& category) const
 {
     auto preset = PresetManager::captureGridPreset (processor.parameters, &processor.modulationMatrix);
     preset.name = name;
@@ -85,10 +79,11 @@ bool PresetsContent::updatePreset (const juce::File& file, const juce::String& n
     preset.description = description;
     preset.date = today();
     preset.category = category;
+    return preset;
+}
 
-    // Written next to the old file (a factory preset stays in its folder); another preset of
-    // the new name is never replaced.
-    const auto result = processor.presetManager.updateGridPreset (file, preset);
+bool PresetsContent::finishWrite (const PresetFileResult& result)
+{
     report (result);
     if (! result.succeeded)
         return false;

@@ -2,6 +2,7 @@
 
 #include "panels/BottomShelfContent.h"
 #include "panels/SimplePresetTabs.h"
+#include "presets/GridPreset.h"
 #include "presets/PresetFileResult.h"
 #include "processor/ColorManager.h"
 
@@ -17,7 +18,7 @@ class PresetsContent : public BottomShelfContent,
                        private ColorManager::Listener
 {
 public:
-    PresetsContent (EditorServices* editorServices, NuvexAudioProcessor& processorToShow);
+    PresetsContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow);
     ~PresetsContent() override;
 
     void mouseDown (const juce::MouseEvent& e) override { handlePagePress (e); }
@@ -36,6 +37,10 @@ private:
     void loadPreset (const juce::File& file, SimplePresetTabs::PresetType type);
     bool handlePresetSave (const juce::String& name, const juce::String& author, const juce::String& description, const juce::String& category, SimplePresetTabs::PresetType type);
     bool updatePreset (const juce::File& file, const juce::String& name, const juce::String& author, const juce::String& description, const juce::String& category);
+    /** The grid set-up as it is now, with this metadata and today's date. */
+    GridPreset captureCurrentGrid (const juce::String& name, const juce::String& author, const juce::String& description, const juce::String& category) const;
+    /** Reports a write of the store and, when it succeeded, lists the files again; whether it did. */
+    bool finishWrite (const PresetFileResult& result);
     /** Shows a failure (or a success's warning) of the store in an alert. */
     void report (const PresetFileResult& result);
     /** Lists the files again once the current message is done; nothing if the page has gone. */

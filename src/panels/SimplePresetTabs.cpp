@@ -1,10 +1,10 @@
 #include "panels/SimplePresetTabs.h"
 
-#include "editor/UiScale.h"
 #include "panels/MetadataPanel.h"
 #include "panels/PresetListContent.h"
 #include "presets/PresetInputLimits.h"
 #include "presets/PresetManager.h"
+#include "ui/UiScale.h"
 
 const juce::StringArray& getPresetCategories()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/EditorServices.h"
-#include "editor/NuvexPresetLookAndFeel.h"
+#include "ui/EditorServices.h"
+#include "ui/NuvexPresetLookAndFeel.h"
 
 #include <functional>
 #include <map>

@@ -1,8 +1,8 @@
 #include "panels/UnitVisualizer.h"
 
 #include "dsp/AlgorithmDispatch.h"
-#include "editor/UiScale.h"
 #include "panels/CurveViewDrawing.h"
+#include "ui/UiScale.h"
 
 #include <cmath>
 
@@ -78,15 +78,9 @@ void UnitVisualizer::paint (juce::Graphics& g)
     }
 
     const auto width = (float) getWidth();
-    const auto height = (float) getHeight();
-    if (width < 2.0f || height < 2.0f)
-        return;
-
     const float scale = uiScaleOf (*this);
-    CurveViewDrawing::drawBackground (g, width, height, scale);
-
-    const float plotHeight = height - 2.0f * scale;
-    if (width < 10.0f || plotHeight < 10.0f)
+    const float plotHeight = CurveViewDrawing::drawPlotBackground (g, width, (float) getHeight(), scale);
+    if (plotHeight <= 0.0f)
         return;
 
     g.setColour (juce::Colour (0x20ffffff));
@@ -102,16 +96,8 @@ void UnitVisualizer::paint (juce::Graphics& g)
 
     drawModeIcon (g, scale);
 
-    juce::Path path;
-    for (int i = 0; i < transferCurvePointCount; ++i)
-    {
-        const float x = (float) i / (float) (transferCurvePointCount - 1) * width;
-        const float y = (1.0f - juce::jlimit (0.0f, 1.0f, (curve[(size_t) i] + 1.0f) * 0.5f)) * plotHeight + scale;
-        if (i == 0)
-            path.startNewSubPath (x, y);
-        else
-            path.lineTo (x, y);
-    }
+    const auto path = CurveViewDrawing::curveThrough (transferCurvePointCount, width, plotHeight, scale, [this] (int i)
+                                                      { return (curve[(size_t) i] + 1.0f) * 0.5f; });
     CurveViewDrawing::strokeCurve (g, path, CurveViewDrawing::curveColour (colorSource, groupIndex), scale);
 }
 

@@ -1,6 +1,5 @@
 #include "processor/NuvexAudioProcessor.h"
-#include "editor/EmbeddedTypefaces.h"
-#include "editor/NuvexAudioProcessorEditor.h"
+#include "fonts/TypefaceCache.h"
 #include "processor/ParameterLayout.h"
 
 namespace
@@ -33,7 +32,7 @@ NuvexAudioProcessor::~NuvexAudioProcessor()
 {
     stopTimer();
     cancelPendingUpdate();
-    Nuvex::EmbeddedTypefaces::release();
+    Nuvex::TypefaceCache::release();
 }
 
 const juce::String NuvexAudioProcessor::getName() const { return "Nuvex"; }
@@ -46,11 +45,6 @@ int NuvexAudioProcessor::blockCapacityFor (int maximumExpectedSamplesPerBlock)
 double NuvexAudioProcessor::getTailLengthSeconds() const { return 0.01; }
 bool NuvexAudioProcessor::acceptsMidi() const { return true; }
 bool NuvexAudioProcessor::producesMidi() const { return false; }
-
-juce::AudioProcessorEditor* NuvexAudioProcessor::createEditor()
-{
-    return new NuvexAudioProcessorEditor (*this);
-}
 
 bool NuvexAudioProcessor::hasEditor() const { return true; }
 

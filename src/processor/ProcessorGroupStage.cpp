@@ -40,17 +40,12 @@ GroupSampleParameters NuvexAudioProcessor::groupRows (int numSamples) noexcept
 
 void NuvexAudioProcessor::snapGroupSmoothers (int group) noexcept
 {
-    const auto& p = cache.groups[(size_t) group];
+    // The targets a block would set, reached at once.
+    setGroupAmountTargets (group);
+    setGroupFilterTargets (group);
     auto& s = groupSmoothers[(size_t) group];
-    s.foldAmount.setCurrentAndTargetValue (modulated (p.modFold, 0.0f));
-    s.clipAmount.setCurrentAndTargetValue (modulated (p.modClip, 0.0f));
-    s.bias.setCurrentAndTargetValue (modulated (p.modBias, 0.0f));
-    s.pan.setCurrentAndTargetValue (modulated (p.modPan, 0.0f));
-    s.mix.setCurrentAndTargetValue (modulated (p.modMix, 1.0f));
-    s.gainDb.setCurrentAndTargetValue (modulated (p.modGain, 0.0f));
-    s.filterFreq.setCurrentAndTargetValue (modulated (p.modFilterFreq, 200.0f));
-    s.filterResonance.setCurrentAndTargetValue (modulated (p.modFilterResonance, 0.0f));
-    s.filterStage.setCurrentAndTargetValue (modulated (p.modFilterStage, 1.0f));
+    for (auto* smoother : { &s.foldAmount, &s.clipAmount, &s.bias, &s.pan, &s.mix, &s.gainDb, &s.filterFreq, &s.filterResonance, &s.filterStage })
+        smoother->setCurrentAndTargetValue (smoother->getTargetValue());
 }
 
 void NuvexAudioProcessor::setGroupAmountTargets (int group) noexcept

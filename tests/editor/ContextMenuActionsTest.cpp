@@ -1,4 +1,3 @@
-#include "editor/Alerts.h"
 #include "editor/GroupContextMenuGeometry.h"
 #include "editor/GroupContextMenuPanel.h"
 #include "editor/support/EditorRig.h"
@@ -11,6 +10,7 @@
 #include "panels/support/GroupPageRig.h"
 #include "presets/PresetTestSupport.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +279,7 @@ protected:
     {
         if (auto* dialog = openDialog())
             dialog->exitModalState (0);
-        NuvexTest::pumpMessagesUntil ([this]
+        NuvexTest::pumpMessagesUntil ([]
                                       { return openDialog() == nullptr; },
                                       2000);
         rig.reset();

@@ -1,10 +1,10 @@
-#include "editor/FloatTabButton.h"
-#include "editor/GenericTabBar.h"
-#include "editor/GridViewMapping.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/PeerInput.h"
 #include "editor/support/SyntheticMouse.h"
+#include "gridview/GridViewMapping.h"
 #include "panels/support/GroupPageRig.h"
+#include "ui/FloatTabButton.h"
+#include "ui/GenericTabBar.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST (EditorShell, CreateEditorMakesTheEditorWithTheGridViewAsItsOnlyChild)
     EXPECT_EQ (view.owner, &editor);
     EXPECT_TRUE (rig.processor().editorVisible.load());
 
-    Nuvex::EditorServices& services = editor;
+    Nuvex::PageServices& services = editor;
     EXPECT_EQ (services.getGridView(), &view);
     EXPECT_EQ (services.getEditorComponent(), &editor);
     ASSERT_NE (services.getTooltipWindow(), nullptr);

@@ -1,7 +1,7 @@
-#include "editor/EmbeddedTypefaces.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/Screenshots.h"
+#include "ui/EmbeddedTypefaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "journeys/JourneySupport.h"
 
-#include "editor/GridViewMapping.h"
-#include "editor/ModulatedSliderGeometry.h"
-#include "editor/ModulationMenuModel.h"
 #include "editor/support/GLTestHarness.h"
+#include "gridview/GridViewMapping.h"
 #include "panels/AboutDialogComponent.h"
 #include "panels/GlobalContent.h"
 #include "panels/MetadataPanel.h"
 #include "panels/PresetListContent.h"
 #include "presets/PresetTestSupport.h"
+#include "ui/ModulatedSliderGeometry.h"
+#include "ui/ModulationMenuModel.h"
 
 #include <array>
 

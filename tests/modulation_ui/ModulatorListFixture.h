@@ -1,10 +1,10 @@
 #pragma once
 
-#include "editor/Alerts.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/ScaledParent.h"
 #include "modulation_ui/ModulatorListComponent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "editor/ModulatedSliderRig.h"
 #include "modulation/NoiseModulator.h"
 #include "modulation_ui/ParameterPanelFixture.h"
+#include "ui/ModulatedSliderRig.h"
 
 #include <array>
 

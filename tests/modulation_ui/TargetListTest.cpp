@@ -1,10 +1,10 @@
-#include "editor/Alerts.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/Screenshots.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/WaveModulator.h"
 #include "modulation_ui/TargetListComponent.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "editor/ModulatedSliderRig.h"
-#include "editor/UiScale.h"
 #include "modulation/WaveModulator.h"
 #include "modulation_ui/ParameterPanelFixture.h"
 #include "modulation_ui/TempoDivisionText.h"
+#include "ui/ModulatedSliderRig.h"
+#include "ui/UiScale.h"
 
 namespace
 {

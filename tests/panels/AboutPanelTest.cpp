@@ -1,8 +1,8 @@
-#include "editor/EmbeddedTypefaces.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
 #include "panels/AboutDialogComponent.h"
 #include "presets/PresetManager.h"
+#include "ui/EmbeddedTypefaces.h"
 
 #include <gtest/gtest.h>
 

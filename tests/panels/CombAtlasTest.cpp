@@ -79,7 +79,7 @@ TEST (CombAtlasTest, EveryColumnFollowsTheFormula)
         for (int column = 0; column < plotSize; ++column)
         {
             // The formula's level at the column's middle is drawn there ...
-            const float level = juce::jlimit (filterResponseMinDb, filterResponseMaxDb, getMagnitudeDb (FilterViewType::comb, viewFrequencyAt (column + 0.5f), c.cutoffHz, frameResonance));
+            const float level = juce::jlimit (filterResponseMinDb, filterResponseMaxDb, getMagnitudeDb (FilterViewType::comb, viewFrequencyAt ((float) column + 0.5f), c.cutoffHz, frameResonance));
             if (! curveNear (image, column, plotRowFor (level), 1, 3))
                 ++misses;
 
@@ -93,7 +93,7 @@ TEST (CombAtlasTest, EveryColumnFollowsTheFormula)
                 highest = juce::jmax (highest, db);
             }
             for (int y = 1; y <= plotSize; ++y)
-                if (NuvexTest::isCurvePixel (image.getPixelAt (column, y)) && (y < plotRowFor (highest) - 3.0f || y > plotRowFor (lowest) + 3.0f))
+                if (NuvexTest::isCurvePixel (image.getPixelAt (column, y)) && ((float) y < plotRowFor (highest) - 3.0f || (float) y > plotRowFor (lowest) + 3.0f))
                     ++misses;
         }
         EXPECT_EQ (misses, 0) << "cutoff " << c.cutoffHz << " resonance " << c.resonance;

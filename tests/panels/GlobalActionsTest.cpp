@@ -1,17 +1,17 @@
 #include "editor/BottomShelfComponent.h"
 #include "editor/EditorLayout.h"
-#include "editor/ModulatedSliderRig.h"
-#include "editor/NanoVGVectorScopeComponent.h"
-#include "editor/NuvexTooltipWindow.h"
-#include "editor/TabManager.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/Screenshots.h"
+#include "gridview/NanoVGVectorScopeComponent.h"
 #include "panels/GlobalContent.h"
 #include "panels/support/EqViewProbes.h"
 #include "panels/support/GlobalPageRig.h"
 #include "panels/support/GroupPageRig.h"
+#include "ui/ModulatedSliderRig.h"
+#include "ui/NuvexTooltipWindow.h"
+#include "ui/TabManager.h"
 
 #include <gtest/gtest.h>
 

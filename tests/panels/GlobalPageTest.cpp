@@ -1,6 +1,4 @@
 #include "editor/EditorLayout.h"
-#include "editor/TabManager.h"
-#include "editor/UiScale.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/Screenshots.h"
@@ -9,6 +7,8 @@
 #include "panels/GlobalContentLayout.h"
 #include "panels/support/GlobalPageRig.h"
 #include "panels/support/GroupPageRig.h"
+#include "ui/TabManager.h"
+#include "ui/UiScale.h"
 
 #include <gtest/gtest.h>
 

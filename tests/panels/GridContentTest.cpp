@@ -1,9 +1,9 @@
-#include "editor/Alerts.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
 #include "panels/support/GridPageRig.h"
 #include "panels/support/GroupPageRig.h"
 #include "presets/PresetTestSupport.h"
+#include "ui/Alerts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "editor/Alerts.h"
 #include "panels/GroupPanel.h"
 #include "panels/support/GroupPageRig.h"
 #include "presets/PresetTestSupport.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/Alerts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "editor/EditorLayout.h"
-#include "editor/TabManager.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
@@ -12,6 +11,7 @@
 #include "panels/ModulationContent.h"
 #include "panels/support/GroupPageRig.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/TabManager.h"
 
 #include <gtest/gtest.h>
 

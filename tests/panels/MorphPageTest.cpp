@@ -1,10 +1,10 @@
-#include "editor/Alerts.h"
 #include "editor/support/Screenshots.h"
 #include "panels/support/EditorPresetsInput.h"
 #include "panels/support/GridPageRig.h"
 #include "panels/support/GroupPageRig.h"
 #include "panels/support/PresetBrowserRig.h"
 #include "presets/PresetTestSupport.h"
+#include "ui/Alerts.h"
 
 #include <gtest/gtest.h>
 

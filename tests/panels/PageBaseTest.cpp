@@ -40,7 +40,7 @@ TEST (PageBase, SetScaledBoundsRoundsEachEdgeAndPlacesByTranslation)
 
 namespace
 {
-std::unique_ptr<Nuvex::BottomShelfContent> makePage (int kind, Nuvex::EditorServices* services, NuvexAudioProcessor& processor)
+std::unique_ptr<Nuvex::BottomShelfContent> makePage (int kind, Nuvex::PageServices* services, NuvexAudioProcessor& processor)
 {
     switch (kind)
     {

@@ -1,8 +1,8 @@
-#include "editor/TabManager.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/SyntheticMouse.h"
 #include "panels/support/PresetBrowserRig.h"
 #include "presets/PresetInputLimits.h"
+#include "ui/TabManager.h"
 
 namespace
 {

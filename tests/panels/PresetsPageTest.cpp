@@ -1,10 +1,10 @@
-#include "editor/TabManager.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "panels/PresetsContent.h"
 #include "panels/support/EditorPresetsInput.h"
 #include "panels/support/GroupPageRig.h"
 #include "panels/support/PresetBrowserRig.h"
+#include "ui/TabManager.h"
 
 namespace
 {

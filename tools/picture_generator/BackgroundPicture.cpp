@@ -1,6 +1,6 @@
 #include "Pictures.h"
 
-#include "editor/GridViewPlacements.h"
+#include "gridview/GridViewPlacements.h"
 
 #include <cmath>
 

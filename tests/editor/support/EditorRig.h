@@ -2,11 +2,11 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/NuvexAudioProcessorEditor.h"
-#include "editor/UiScale.h"
 #include "editor/support/GLTestHarness.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/Screenshots.h"
 #include "processor/NuvexAudioProcessor.h"
+#include "ui/UiScale.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorServices.h"
+#include "panels/PageServices.h"
 
 #include <set>
 
@@ -8,7 +8,7 @@ namespace NuvexTest
 {
 /** The editor's services without an editor: a component stands in for the open group context
     menu, dismissals are counted and the text-editor answer is set by the test. */
-class FakeEditorServices : public Nuvex::EditorServices
+class FakeEditorServices : public Nuvex::PageServices
 {
 public:
     juce::Component* getOpenContextMenu() const override { return openMenu; }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/GridViewMapping.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/ParameterRecorder.h"
 #include "editor/support/SyntheticMouse.h"
+#include "gridview/GridViewMapping.h"
 #include "panels/support/GroupPageRig.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/UiScale.h"
+#include "ui/UiScale.h"
 
 namespace NuvexTest
 {

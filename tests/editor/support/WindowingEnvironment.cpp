@@ -1,4 +1,4 @@
-#include "editor/EmbeddedTypefaces.h"
+#include "fonts/TypefaceCache.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -51,7 +51,7 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juceEnvironment;
         result = RUN_ALL_TESTS();
         // As a host unloading the plug-in would: no typeface outlives JUCE.
-        Nuvex::EmbeddedTypefaces::release();
+        Nuvex::TypefaceCache::release();
     }
     juce::JUCEApplicationBase::createInstance = nullptr;
     return result;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "editor/TabManager.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/PeerInput.h"
 #include "panels/MetadataPanel.h"
 #include "panels/PresetListContent.h"
 #include "panels/PresetsContent.h"
 #include "panels/support/PresetBrowserRig.h"
+#include "ui/TabManager.h"
 
 namespace NuvexTest
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "editor/NanoVGVectorScopeComponent.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/ScaledParent.h"
 #include "editor/support/Screenshots.h"
+#include "gridview/NanoVGVectorScopeComponent.h"
 #include "panels/GridContent.h"
 #include "processor/NuvexAudioProcessor.h"
 

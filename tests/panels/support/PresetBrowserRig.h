@@ -1,12 +1,12 @@
 #pragma once
 
-#include "editor/Alerts.h"
 #include "editor/support/MessagePump.h"
 #include "editor/support/Screenshots.h"
 #include "panels/MetadataPanel.h"
 #include "panels/PresetListContent.h"
 #include "panels/SimplePresetTabs.h"
 #include "presets/PresetTestSupport.h"
+#include "ui/Alerts.h"
 
 #include <gtest/gtest.h>
 
