@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/support/DisplayFocus.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/PeerInput.h"
 #include "editor/support/Screenshots.h"

@@ -199,38 +199,17 @@ juce::Component* menuEntry (juce::Component& menuWindow, const juce::String& tex
 }
 
 /** Gives `input`'s window the keyboard, as a window manager would on a click (the test display
-    has none), and waits until JUCE has heard of it. Until then the program does not count as the
-    one in front, and a menu it opens closes itself at once; a focus change the server sent
-    earlier can leave it so for a while. */
-bool holdTheKeyboard (EditorRig& rig, PeerInput& input)
+    has none), and waits until JUCE counts the program as the one in front. */
+bool holdTheKeyboard (PeerInput& input)
 {
     auto* window = input.getWindow();
-    if (window == nullptr)
-        return false;
-    // Asked only when another window has it: each request makes the server send focus events.
-    auto* peer = window->getPeer();
-    if (peer != nullptr && ! peer->isFocused())
-        NuvexTest::giveWindowTheKeyboard (*window);
-    if (rig.pumpUntil ([]
-                       { return juce::Process::isForegroundProcess(); },
-                       1000))
-        return true;
-    // The display had the window hold the keyboard but JUCE heard no focus-in (the clicked
-    // buttons and tabs ask for no focus, so nothing of JUCE's own asked for it either). JUCE's
-    // own request counts the program as the one in front at once; it asks only when the window
-    // lacks the keyboard, so the display takes it away first, and gives it back after.
-    NuvexTest::takeTheKeyboardAway();
-    peer->grabFocus();
-    NuvexTest::giveWindowTheKeyboard (*window);
-    return rig.pumpUntil ([]
-                          { return juce::Process::isForegroundProcess(); },
-                          1000);
+    return window != nullptr && NuvexTest::countTheProgramInFront (*window);
 }
 
 /** Opens a menu with a press at a point of the editor and waits for its window. */
 juce::Component* openMenuAt (EditorRig& rig, PeerInput& input, juce::Point<float> at, juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
 {
-    holdTheKeyboard (rig, input);
+    holdTheKeyboard (input);
     const auto earlier = desktopWindows();
     input.click (at, buttons);
     if (! rig.pumpUntil ([&]
@@ -356,7 +335,7 @@ bool clickUntilItHoldsTheKeyboard (EditorRig& rig, PeerInput& input, juce::Point
 {
     return tryThreeTimes ([&]
                           {
-                              holdTheKeyboard (rig, input);
+                              holdTheKeyboard (input);
                               input.click (at);
                               return rig.pumpUntil ([&]
                                                     { return holder.hasKeyboardFocus (true) && juce::Process::isForegroundProcess(); },

@@ -46,37 +46,4 @@ juce::Image captureWindow (juce::Component& windowComponent)
     return {};
 #endif
 }
-
-void takeTheKeyboardAway()
-{
-#if JUCE_LINUX
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return;
-    XSetInputFocus (display, PointerRoot, RevertToParent, CurrentTime);
-    XSync (display, False);
-    XCloseDisplay (display);
-#endif
-}
-
-bool giveWindowTheKeyboard (juce::Component& windowComponent)
-{
-#if JUCE_LINUX
-    auto* peer = windowComponent.getPeer();
-    if (peer == nullptr)
-        return false;
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-    // CurrentTime, as a window manager does: JUCE's own request carries the window's last user
-    // time, which the server ignores once the focus has moved since then.
-    XSetInputFocus (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), RevertToParent, CurrentTime);
-    XSync (display, False);
-    XCloseDisplay (display);
-    return peer->isFocused();
-#else
-    juce::ignoreUnused (windowComponent);
-    return false;
-#endif
-}
 } // namespace NuvexTest

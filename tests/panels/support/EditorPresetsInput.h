@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/support/DisplayFocus.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/PeerInput.h"
 #include "panels/MetadataPanel.h"
@@ -56,9 +57,12 @@ public:
         rig.pump (30);
     }
 
-    /** A click on a shown row of the preset list, then its messages. */
+    /** A click on a shown row of the preset list, then its messages. A right click opens the
+        row's menu, which stays open only while the program counts as the one in front. */
     void clickRow (int row, juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
     {
+        if (buttons.isPopupMenu())
+            countTheProgramInFront (rig.editor());
         auto& box = list().getListBox();
         input.click (pointInWindow (box, box.getRowPosition (row, true).getCentre()), buttons);
         rig.pump (30);
