@@ -33,8 +33,7 @@ juce::Typeface::Ptr TypefaceCache::obtain (Face face, Maker make)
     if (! slot.made)
     {
         slot.made = true;
-        if (slot.typeface == nullptr)
-            slot.typeface = make();
+        slot.typeface = make();
     }
     return slot.typeface;
 }

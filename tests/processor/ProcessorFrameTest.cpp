@@ -1,3 +1,4 @@
+#include "fonts/TypefaceCache.h"
 #include "processor/NuvexAudioProcessor.h"
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ juce::AudioBuffer<float> filledBuffer (int channels, int samples, float value)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), value, samples);
     return buffer;
 }
+juce::Typeface::Ptr makeFace() { return new juce::CustomTypeface(); }
 } // namespace
 
 TEST (ProcessorFrame, AnswersTheHostsQuestions)
@@ -124,4 +126,18 @@ TEST (ProcessorFrame, StateRoundTripRestoresParameterValuesAndIgnoresGarbage)
     restored.setStateInformation (garbage, (int) sizeof (garbage));
     restored.setStateInformation (nullptr, 0);
     EXPECT_NEAR (restored.parameters.getParameter ("group2FoldAmount")->getValue(), 0.9f, 1.0e-6f);
+}
+
+// A host unloads the module after the last instance is gone: no editor face may outlive it.
+TEST (ProcessorFrame, DestroyingItReleasesTheEditorsCachedFaces)
+{
+    Nuvex::TypefaceCache::release(); // the face below is then surely this test's own
+    juce::Typeface::Ptr face;
+    {
+        NuvexAudioProcessor processor;
+        face = Nuvex::TypefaceCache::obtain (Nuvex::TypefaceCache::Face::interRegular, makeFace);
+        ASSERT_NE (face, nullptr);
+        EXPECT_EQ (face->getReferenceCount(), 2);
+    }
+    EXPECT_EQ (face->getReferenceCount(), 1);
 }
