@@ -106,6 +106,12 @@ void SimplePresetTabs::PresetListContent::PresetListModel::listBoxItemDoubleClic
         onRowDoubleClicked (row);
 }
 
+void SimplePresetTabs::PresetListContent::PresetListModel::selectedRowsChanged (int)
+{
+    if (onSelectionChanged)
+        onSelectionChanged();
+}
+
 //==============================================================================
 SimplePresetTabs::PresetListContent::PresetListContent (SimplePresetTabs& browser, PresetType type)
     : owner (browser), presetType (type)
@@ -154,6 +160,11 @@ SimplePresetTabs::PresetListContent::PresetListContent (SimplePresetTabs& browse
     { loadRow (row); };
     listModel.onDeleteRequested = [this] (const juce::String& path)
     { deletePresetFile (path); };
+    listModel.onSelectionChanged = [this]
+    {
+        if (! settingSelection)
+            showSelectedPreset();
+    };
     listModel.popupLookAndFeel = &presetLook;
     listModel.listBox = &presetListBox;
 }
@@ -166,28 +177,65 @@ SimplePresetTabs::PresetListContent::~PresetListContent()
     updateButton->setLookAndFeel (nullptr);
 }
 
-void SimplePresetTabs::PresetListContent::setPresetFiles (const juce::StringArray& files)
+void SimplePresetTabs::PresetListContent::setPresetFiles (const juce::StringArray& files, const juce::String& pathToSelect)
 {
     allPresetFiles = files;
-    shownPresetFiles = files;
-    listModel.files = shownPresetFiles;
-    presetListBox.updateContent();
-    repaint();
+    const bool listed = std::any_of (files.begin(), files.end(), [&] (const juce::String& path)
+                                     { return juce::File (path) == juce::File (pathToSelect); });
+    showFiles (files, listed ? pathToSelect : files[0]);
 }
 
 void SimplePresetTabs::PresetListContent::filterPresets()
 {
-    shownPresetFiles.clear();
+    juce::StringArray matching;
     const auto search = searchBox->getText().toLowerCase();
 
     for (const auto& path : allPresetFiles)
         if (search.isEmpty() || displayName (path).toLowerCase().indexOf (search) >= 0)
-            shownPresetFiles.add (path);
+            matching.add (path);
 
+    // The row number of the selection means another preset once the rows change.
+    showFiles (matching, getSelectedPresetFile());
+}
+
+void SimplePresetTabs::PresetListContent::showFiles (const juce::StringArray& files, const juce::String& pathToSelect)
+{
+    shownPresetFiles = files;
     listModel.files = shownPresetFiles;
-    presetListBox.updateContent();
+    {
+        const juce::ScopedValueSetter<bool> quiet (settingSelection, true);
+        presetListBox.updateContent();
+
+        int rowToSelect = -1;
+        if (pathToSelect.isNotEmpty())
+            for (int row = 0; row < shownPresetFiles.size() && rowToSelect < 0; ++row)
+                if (juce::File (shownPresetFiles[row]) == juce::File (pathToSelect))
+                    rowToSelect = row;
+
+        if (rowToSelect >= 0)
+            presetListBox.selectRow (rowToSelect);
+        else
+            presetListBox.deselectAllRows();
+    }
+    showSelectedPreset();
     presetListBox.repaint();
     repaint();
+}
+
+juce::String SimplePresetTabs::PresetListContent::getSelectedPresetFile() const
+{
+    const auto row = presetListBox.getSelectedRow();
+    return isShownRow (row) ? shownPresetFiles[row] : juce::String();
+}
+
+void SimplePresetTabs::PresetListContent::showSelectedPreset()
+{
+    const auto path = getSelectedPresetFile();
+    if (path.isEmpty())
+        owner.getMetadataPanel().clearMetadata();
+    else
+        owner.showPresetDetails (juce::File (path));
+    updateButtonStates();
 }
 
 void SimplePresetTabs::PresetListContent::moveSelection (int delta)
@@ -221,9 +269,12 @@ void SimplePresetTabs::PresetListContent::selectRow (int row)
     if (! isShownRow (row))
         return;
 
-    selectedPresetFile = shownPresetFiles[row];
-    owner.showPresetDetails (juce::File (selectedPresetFile));
-    updateButtonStates();
+    // A new row shows itself through the list's notification; the same row is shown again, as
+    // its file may have changed or gone.
+    if (presetListBox.getSelectedRow() == row)
+        showSelectedPreset();
+    else
+        presetListBox.selectRow (row);
 }
 
 void SimplePresetTabs::PresetListContent::loadRow (int row)
@@ -233,11 +284,21 @@ void SimplePresetTabs::PresetListContent::loadRow (int row)
 
     selectRow (row);
     if (owner.onLoadPreset)
-        owner.onLoadPreset (juce::File (selectedPresetFile), presetType);
+        owner.onLoadPreset (juce::File (getSelectedPresetFile()), presetType);
+}
+
+void SimplePresetTabs::PresetListContent::clearSelection()
+{
+    {
+        const juce::ScopedValueSetter<bool> quiet (settingSelection, true);
+        presetListBox.deselectAllRows();
+    }
+    showSelectedPreset();
 }
 
 void SimplePresetTabs::PresetListContent::updateButtonStates()
 {
+    const auto selectedPresetFile = getSelectedPresetFile();
     const bool exists = selectedPresetFile.isNotEmpty() && juce::File (selectedPresetFile).existsAsFile();
     updateButton->setEnabled (exists);
     updateButton->setAlpha (exists ? 1.0f : 0.4f);
@@ -245,6 +306,7 @@ void SimplePresetTabs::PresetListContent::updateButtonStates()
 
 void SimplePresetTabs::PresetListContent::beginUpdateSelectedPreset()
 {
+    const auto selectedPresetFile = getSelectedPresetFile();
     const juce::File file (selectedPresetFile);
     if (selectedPresetFile.isEmpty() || ! file.existsAsFile())
         return;
@@ -275,8 +337,9 @@ void SimplePresetTabs::PresetListContent::deletePresetFile (const juce::String& 
         return;
     }
 
+    // The deleted preset leaves nothing selected, so no other preset is acted on by surprise.
     owner.refreshPresetList();
-    owner.getMetadataPanel().clearMetadata();
+    clearSelection();
 }
 
 void SimplePresetTabs::PresetListContent::renameSelectedPreset()
@@ -321,17 +384,7 @@ void SimplePresetTabs::PresetListContent::finishRename (juce::Component::SafePoi
         return;
     }
 
-    browser.refreshPresetList();
-
-    // Found by file identity: "Lead" and "lead" may both be listed.
-    const auto& shown = column->shownPresetFiles;
-    for (int row = 0; row < shown.size(); ++row)
-        if (juce::File (shown[row]) == result.file)
-        {
-            column->presetListBox.selectRow (row);
-            column->selectRow (row);
-            break;
-        }
+    browser.refreshPresetList (result.file.getFullPathName());
 }
 
 void SimplePresetTabs::PresetListContent::showFailure (const PresetFileResult& result)

@@ -88,7 +88,7 @@ bool PresetsContent::finishWrite (const PresetFileResult& result)
     if (! result.succeeded)
         return false;
 
-    refreshLater();
+    refreshLater (result.file);
     return true;
 }
 
@@ -100,15 +100,25 @@ void PresetsContent::report (const PresetFileResult& result)
         Alerts::showWarning (result.warningTitle, result.warningMessage, &presetBrowser);
 }
 
-void PresetsContent::refreshLater()
+void PresetsContent::refreshLater (const juce::File& written)
 {
-    juce::MessageManager::callAsync ([page = juce::Component::SafePointer<PresetsContent> (this)]
+    juce::MessageManager::callAsync ([page = juce::Component::SafePointer<PresetsContent> (this), path = written.getFullPathName()]
                                      {
                                          if (page != nullptr)
-                                             page->presetBrowser.refreshPresetList(); });
+                                             page->presetBrowser.refreshPresetList (path); });
 }
 
 //==============================================================================
+void PresetsContent::mouseDown (const juce::MouseEvent& e)
+{
+    handlePagePress (e);
+
+    // A press beside the browser ends typing and hands the keyboard to the browser, so its list
+    // keys work as they do from the list.
+    if (juce::Component::getCurrentlyFocusedComponent() == nullptr && presetBrowser.isShowing())
+        presetBrowser.grabKeyboardFocus();
+}
+
 void PresetsContent::applyAccentColour()
 {
     const auto colour = processor.colorManager.getGlobalColor();

@@ -21,7 +21,7 @@ public:
     PresetsContent (PageServices* editorServices, NuvexAudioProcessor& processorToShow);
     ~PresetsContent() override;
 
-    void mouseDown (const juce::MouseEvent& e) override { handlePagePress (e); }
+    void mouseDown (const juce::MouseEvent& e) override;
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -43,8 +43,9 @@ private:
     bool finishWrite (const PresetFileResult& result);
     /** Shows a failure (or a success's warning) of the store in an alert. */
     void report (const PresetFileResult& result);
-    /** Lists the files again once the current message is done; nothing if the page has gone. */
-    void refreshLater();
+    /** Lists the files again once the current message is done, with the written file selected;
+        nothing if the page has gone. */
+    void refreshLater (const juce::File& written);
 
     bool colorChangePending = false;
     SimplePresetTabs presetBrowser;

@@ -37,16 +37,10 @@ SimplePresetTabs::~SimplePresetTabs()
     setLookAndFeel (nullptr);
 }
 
-void SimplePresetTabs::refreshPresetList()
+void SimplePresetTabs::refreshPresetList (const juce::String& pathToSelect)
 {
     metadataCache.clear();
-    presetList->setPresetFiles (presetManager.getGridPresetFiles());
-
-    if (! presetList->getShownPresetFiles().isEmpty())
-    {
-        presetList->getListBox().selectRow (0);
-        presetList->selectRow (0);
-    }
+    presetList->setPresetFiles (presetManager.getGridPresetFiles(), pathToSelect);
 }
 
 std::optional<PresetMetadata> SimplePresetTabs::readMetadata (const juce::File& file)

@@ -44,8 +44,9 @@ public:
     /** True when the preset was written; on false the edit fields stay open. */
     std::function<bool (const juce::File& file, const juce::String& name, const juce::String& author, const juce::String& description, const juce::String& category)> onUpdatePreset;
 
-    /** Lists the files again, shows them all and picks the first. Drops the metadata cache. */
-    void refreshPresetList();
+    /** Lists the files again, shows them all and selects pathToSelect, or the first when that is
+        not listed. Drops the metadata cache. */
+    void refreshPresetList (const juce::String& pathToSelect = {});
 
     /** Shows a preset's metadata, read from its file the first time after a refresh. */
     void showPresetDetails (const juce::File& file);

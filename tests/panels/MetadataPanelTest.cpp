@@ -157,8 +157,9 @@ TEST_F (MetadataPanelTest, Modes)
     auto& list = browser->getPresetList();
     list.getListBox().selectRow (1);
 
+    // The selected row is the preset shown.
     const auto viewBefore = panel.getNameField().getText() + "|" + panel.getAuthorField().getText() + "|" + panel.getDescriptionField().getText();
-    EXPECT_EQ (viewBefore, "Alpha|Tester|About Alpha");
+    EXPECT_EQ (viewBefore, "Beta|Tester|About Beta");
 
     panel.enterNewMode();
     EXPECT_FALSE (list.getListBox().isEnabled());
@@ -177,7 +178,7 @@ TEST_F (MetadataPanelTest, Modes)
     EXPECT_EQ (panel.getAuthorEditor().getText().length(), 50);
     NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*browser), "MetadataPanel_newMode");
 
-    // Cancel: the view as before, the highlight where it was.
+    // Cancel: the view as before, the selection where it was.
     panel.getCancelButton().onClick();
     EXPECT_FALSE (panel.isInEditMode());
     EXPECT_TRUE (list.getListBox().isEnabled());

@@ -106,22 +106,32 @@ TEST_F (PresetBrowserTest, EmptyFolderSelectsNothing)
     EXPECT_EQ (browser->getMetadataPanel().getNameField().getText(), "No preset selected");
 }
 
+// The list's keys reach the browser through the window from whatever in it holds the keyboard:
+// the list box after a click on a row, or the browser itself. Arrows select and show the preset
+// they reach, Return loads, F2 asks for a new name, Delete deletes and leaves nothing selected.
+// Modified keys, keys typed into the search box and keys while the form edits do nothing.
 TEST_F (PresetBrowserTest, Keys)
 {
     Nuvex::Alerts::ScopedCapture alerts;
+
+    enum class Holder
+    {
+        listOrBrowser, // run once with each
+        searchBox,
+        nothingWhileTheFormEdits
+    };
 
     struct Case
     {
         const char* name;
         juce::KeyPress key;
-        bool focusSearchBox;
-        int startRow; // -1: nothing highlighted
+        Holder holder;
+        int startRow; // -1: nothing selected
         bool consumed;
-        int rowAfter;
+        int rowAfter; // -1: nothing selected
         int loads;
         bool dialogOpens;
         bool deletesStartRow;
-        bool formOpen = false; // the form edits, and no text field holds the keyboard
     };
 
     const auto plain = [] (int code)
@@ -130,97 +140,119 @@ TEST_F (PresetBrowserTest, Keys)
     { return juce::KeyPress (code, juce::ModifierKeys (mods), 0); };
     using KP = juce::KeyPress;
     using MK = juce::ModifierKeys;
+    constexpr auto either = Holder::listOrBrowser;
 
     const Case cases[] {
-        { "down", plain (KP::downKey), false, 0, true, 1, 0, false, false },
-        { "downAtEnd", plain (KP::downKey), false, 2, true, 2, 0, false, false },
-        { "up", plain (KP::upKey), false, 2, true, 1, 0, false, false },
-        { "upAtStart", plain (KP::upKey), false, 0, true, 0, 0, false, false },
-        { "downWithoutSelection", plain (KP::downKey), false, -1, true, 0, 0, false, false },
-        { "upWithoutSelection", plain (KP::upKey), false, -1, true, 0, 0, false, false },
-        { "return", plain (KP::returnKey), false, 1, true, 1, 1, false, false },
-        { "returnWithoutSelection", plain (KP::returnKey), false, -1, true, -1, 0, false, false },
-        { "f2", plain (KP::F2Key), false, 1, true, 1, 0, true, false },
-        { "delete", plain (KP::deleteKey), false, 1, true, 0, 0, false, true },
-        { "shiftDown", with (KP::downKey, MK::shiftModifier), false, 0, false, 0, 0, false, false },
-        { "ctrlReturn", with (KP::returnKey, MK::ctrlModifier), false, 1, false, 1, 0, false, false },
-        { "altDelete", with (KP::deleteKey, MK::altModifier), false, 1, false, 1, 0, false, false },
-        { "shiftF2", with (KP::F2Key, MK::shiftModifier), false, 1, false, 1, 0, false, false },
-        { "downInSearchBox", plain (KP::downKey), true, 0, false, 0, 0, false, false },
-        { "returnInSearchBox", plain (KP::returnKey), true, 1, false, 1, 0, false, false },
-        { "deleteInSearchBox", plain (KP::deleteKey), true, 1, false, 1, 0, false, false },
-        { "letter", plain ('a'), false, 1, false, 1, 0, false, false },
+        { "down", plain (KP::downKey), either, 0, true, 1, 0, false, false },
+        { "downAtEnd", plain (KP::downKey), either, 2, true, 2, 0, false, false },
+        { "up", plain (KP::upKey), either, 2, true, 1, 0, false, false },
+        { "upAtStart", plain (KP::upKey), either, 0, true, 0, 0, false, false },
+        { "downWithoutSelection", plain (KP::downKey), either, -1, true, 0, 0, false, false },
+        { "upWithoutSelection", plain (KP::upKey), either, -1, true, 0, 0, false, false },
+        { "return", plain (KP::returnKey), either, 1, true, 1, 1, false, false },
+        { "returnWithoutSelection", plain (KP::returnKey), either, -1, true, -1, 0, false, false },
+        { "f2", plain (KP::F2Key), either, 1, true, 1, 0, true, false },
+        { "delete", plain (KP::deleteKey), either, 1, true, -1, 0, false, true },
+        { "deleteWithoutSelection", plain (KP::deleteKey), either, -1, true, -1, 0, false, false },
+        { "shiftDown", with (KP::downKey, MK::shiftModifier), either, 0, false, 0, 0, false, false },
+        { "ctrlUp", with (KP::upKey, MK::ctrlModifier), either, 2, false, 2, 0, false, false },
+        { "ctrlReturn", with (KP::returnKey, MK::ctrlModifier), either, 1, false, 1, 0, false, false },
+        { "altDelete", with (KP::deleteKey, MK::altModifier), either, 1, false, 1, 0, false, false },
+        { "shiftF2", with (KP::F2Key, MK::shiftModifier), either, 1, false, 1, 0, false, false },
+        { "letter", plain ('a'), either, 1, false, 1, 0, false, false },
+        { "backspace", plain (KP::backspaceKey), either, 1, false, 1, 0, false, false },
+        { "downInSearchBox", plain (KP::downKey), Holder::searchBox, 0, false, 0, 0, false, false },
+        { "returnInSearchBox", plain (KP::returnKey), Holder::searchBox, 1, false, 1, 0, false, false },
+        { "deleteInSearchBox", plain (KP::deleteKey), Holder::searchBox, 1, false, 1, 0, false, false },
         // While the form edits, no list key reaches the list.
-        { "deleteWhileEditing", plain (KP::deleteKey), false, 1, false, 1, 0, false, false, true },
-        { "f2WhileEditing", plain (KP::F2Key), false, 1, false, 1, 0, false, false, true },
-        { "returnWhileEditing", plain (KP::returnKey), false, 1, false, 1, 0, false, false, true },
-        { "upWhileEditing", plain (KP::upKey), false, 1, false, 1, 0, false, false, true },
-        { "downWhileEditing", plain (KP::downKey), false, 1, false, 1, 0, false, false, true },
+        { "deleteWhileEditing", plain (KP::deleteKey), Holder::nothingWhileTheFormEdits, 1, false, 1, 0, false, false },
+        { "f2WhileEditing", plain (KP::F2Key), Holder::nothingWhileTheFormEdits, 1, false, 1, 0, false, false },
+        { "returnWhileEditing", plain (KP::returnKey), Holder::nothingWhileTheFormEdits, 1, false, 1, 0, false, false },
+        { "upWhileEditing", plain (KP::upKey), Holder::nothingWhileTheFormEdits, 1, false, 1, 0, false, false },
+        { "downWhileEditing", plain (KP::downKey), Holder::nothingWhileTheFormEdits, 1, false, 1, 0, false, false },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        presetFolder().deleteRecursively();
-        const juce::File files[] { writeNamedPreset ("Alpha"), writeNamedPreset ("Beta"), writeNamedPreset ("Gamma") };
-        manager.invalidateFileLists();
-
-        auto browser = makeBrowser();
-        std::vector<juce::File> loads;
-        browser->onLoadPreset = [&] (const juce::File& file, SimplePresetTabs::PresetType)
-        { loads.push_back (file); };
-
-        browser->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        browser->setVisible (true);
-        auto& list = browser->getPresetList();
-        if (c.startRow < 0)
-            list.getListBox().deselectAllRows();
-        else
-            list.getListBox().selectRow (c.startRow);
-
-        if (c.focusSearchBox)
+        for (const bool fromTheList : { true, false })
         {
-            list.getSearchBox().grabKeyboardFocus();
-            ASSERT_TRUE (NuvexTest::pumpMessagesUntil ([&]
-                                                       { return list.getSearchBox().hasKeyboardFocus (false); },
-                                                       2000));
-        }
+            if (c.holder != either && ! fromTheList)
+                continue;
 
-        auto& form = browser->getMetadataPanel();
-        if (c.formOpen)
-        {
-            list.beginUpdateSelectedPreset();
-            ASSERT_TRUE (form.isInEditMode());
-            if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
-                focused->giveAwayKeyboardFocus();
-        }
+            const char* where = c.holder != either ? "" : fromTheList ? " from the list"
+                                                                      : " from the browser";
+            SCOPED_TRACE (juce::String (c.name) + where);
+            presetFolder().deleteRecursively();
+            const juce::File files[] { writeNamedPreset ("Alpha"), writeNamedPreset ("Beta"), writeNamedPreset ("Gamma") };
+            manager.invalidateFileLists();
 
-        const auto pickedBefore = list.getSelectedPresetFile();
-        EXPECT_EQ (browser->keyPressed (c.key), c.consumed);
-        EXPECT_EQ (form.isInEditMode(), c.formOpen);
-        EXPECT_EQ (list.getListBox().getSelectedRow(), c.rowAfter);
-        EXPECT_EQ ((int) loads.size(), c.loads);
-        if (c.loads > 0)
-        {
-            EXPECT_EQ (loads[0], files[c.startRow]);
-        }
-        EXPECT_EQ (openDialog() != nullptr, c.dialogOpens);
-        if (c.dialogOpens)
-        {
-            EXPECT_EQ (openDialog()->getName(), "Rename Preset");
-        }
-        closeAllModals();
+            auto browser = makeBrowser();
+            std::vector<juce::File> loads;
+            browser->onLoadPreset = [&] (const juce::File& file, SimplePresetTabs::PresetType)
+            { loads.push_back (file); };
 
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ (files[i].existsAsFile(), ! (c.deletesStartRow && i == c.startRow));
+            browser->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            browser->setVisible (true);
+            auto& list = browser->getPresetList();
+            auto& form = browser->getMetadataPanel();
+            if (c.startRow < 0)
+                list.getListBox().deselectAllRows();
+            else
+                list.getListBox().selectRow (c.startRow);
 
-        // Arrow keys move the highlight only; the picked preset stays.
-        if (! c.deletesStartRow)
-        {
-            EXPECT_EQ (list.getSelectedPresetFile(), c.loads > 0 ? files[c.startRow].getFullPathName() : pickedBefore);
+            juce::Component* holder = nullptr; // while the form edits, nothing holds the keyboard
+            if (c.holder == Holder::searchBox)
+                holder = &list.getSearchBox();
+            else if (c.holder == either)
+                holder = fromTheList ? static_cast<juce::Component*> (&list.getListBox()) : browser.get();
+
+            if (c.holder == Holder::nothingWhileTheFormEdits)
+                list.beginUpdateSelectedPreset();
+
+            bool consumed = false;
+            ASSERT_TRUE (keyWhileHolding (*browser, holder, c.key, &consumed));
+            if (c.holder != Holder::searchBox) // the text field takes keys of its own
+            {
+                EXPECT_EQ (consumed, c.consumed);
+            }
+
+            EXPECT_EQ (form.isInEditMode(), c.holder == Holder::nothingWhileTheFormEdits);
+            EXPECT_EQ ((int) loads.size(), c.loads);
+            if (c.loads > 0 && ! loads.empty())
+            {
+                EXPECT_EQ (loads[0].getFullPathName(), files[c.startRow].getFullPathName());
+            }
+            EXPECT_EQ (openDialog() != nullptr, c.dialogOpens);
+            if (c.dialogOpens)
+            {
+                EXPECT_EQ (openDialog()->getName(), "Rename Preset");
+                EXPECT_EQ (openDialog()->getTextEditorContents ("name"), files[c.startRow].getFileNameWithoutExtension());
+            }
+            closeAllModals();
+
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ (files[i].existsAsFile(), ! (c.deletesStartRow && i == c.startRow));
+
+            // One selection: the highlighted row is the preset the metadata shows and Update takes.
+            EXPECT_EQ (list.getListBox().getSelectedRow(), c.rowAfter);
+            if (c.rowAfter >= 0)
+            {
+                EXPECT_EQ (list.getSelectedPresetFile(), files[c.rowAfter].getFullPathName());
+                if (c.holder != Holder::nothingWhileTheFormEdits)
+                {
+                    EXPECT_EQ (form.getNameField().getText(), files[c.rowAfter].getFileNameWithoutExtension());
+                }
+                EXPECT_TRUE (list.getUpdateButton().isEnabled());
+            }
+            else
+            {
+                EXPECT_TRUE (list.getSelectedPresetFile().isEmpty());
+                EXPECT_EQ (form.getNameField().getText(), "No preset selected");
+                EXPECT_FALSE (list.getUpdateButton().isEnabled());
+            }
+
+            browser->removeFromDesktop();
         }
-
-        browser->removeFromDesktop();
     }
     EXPECT_TRUE (alerts.getAlerts().empty());
 }

@@ -1,5 +1,6 @@
 #include "editor/support/EditorRig.h"
 #include "editor/support/SyntheticMouse.h"
+#include "panels/support/EditorPresetsInput.h"
 #include "panels/support/PresetBrowserRig.h"
 #include "presets/PresetInputLimits.h"
 #include "ui/TabManager.h"
@@ -207,18 +208,26 @@ TEST_F (PresetListTest, Delete)
     // listed by name: Alpha, Beta, Delta, Gamma
 
     auto browser = makeBrowser();
+    browser->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    browser->setVisible (true);
     auto& list = browser->getPresetList();
     auto& panel = browser->getMetadataPanel();
+    const juce::KeyPress deleteKey (juce::KeyPress::deleteKey);
 
-    // The Delete key removes the highlighted preset at once.
-    list.getListBox().selectRow (1);
+    // The Delete key from the list removes the selected preset at once and leaves nothing
+    // selected, so the next Delete cannot take another preset by surprise.
     list.selectRow (1);
-    EXPECT_TRUE (browser->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+    bool consumed = false;
+    ASSERT_TRUE (keyWhileHolding (*browser, &list.getListBox(), deleteKey, &consumed));
+    EXPECT_TRUE (consumed);
     EXPECT_FALSE (files[1].exists());
-    EXPECT_EQ (list.getListBox().getSelectedRow(), 0);
+    EXPECT_EQ (list.getListBox().getSelectedRow(), -1);
     EXPECT_EQ (panel.getNameField().getText(), "No preset selected");
+    EXPECT_FALSE (list.getUpdateButton().isEnabled());
     EXPECT_EQ (list.getAllPresetFiles().size(), 3);
     NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*browser), "PresetList_afterDelete");
+    ASSERT_TRUE (keyWhileHolding (*browser, &list.getListBox(), deleteKey));
+    EXPECT_EQ (list.getAllPresetFiles().size(), 3);
 
     // Right click on row 2 (Gamma), the highlight moves, then both menus are confirmed: the
     // right-clicked file goes, not the highlighted one.
@@ -244,13 +253,111 @@ TEST_F (PresetListTest, Delete)
 
     // A file removed after listing: "Delete Failed" with its name, the list as it was.
     ASSERT_TRUE (files[3].deleteFile());
-    list.getListBox().selectRow (1);
+    list.selectRow (1);
     const auto listed = list.getAllPresetFiles();
-    browser->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
+    ASSERT_TRUE (keyWhileHolding (*browser, &list.getListBox(), deleteKey));
     ASSERT_EQ (alerts.getAlerts().size(), 1u);
     EXPECT_EQ (alerts.getAlerts()[0].title, "Delete Failed");
     EXPECT_EQ (alerts.getAlerts()[0].message, "Could not delete preset file: Delta.nuvexgrid");
     EXPECT_EQ (list.getAllPresetFiles(), listed);
+}
+
+// One selection: whatever moves the highlighted row (a click, Down, a search, a right click, a
+// save, a delete), the metadata column, Update, Delete and the row menu act on the file it shows.
+TEST_F (PresetListTest, TheHighlightedRowIsThePresetEveryActionTakes)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+    const auto alpha = writeNamedPreset ("Alpha");
+    const auto beta = writeNamedPreset ("Beta");
+    const auto gamma = writeNamedPreset ("Gamma");
+    const juce::File none;
+
+    NuvexTest::EditorRig rig;
+    NuvexTest::EditorPresetsInput presets (rig);
+    auto& list = presets.list();
+    auto& form = presets.form();
+    auto& box = list.getListBox();
+
+    const auto expectSelected = [&] (const juce::File& file)
+    {
+        const auto row = box.getSelectedRow();
+        EXPECT_EQ (row >= 0 ? list.getShownPresetFiles()[row] : juce::String(), file.getFullPathName());
+        EXPECT_EQ (list.getSelectedPresetFile(), file.getFullPathName());
+        EXPECT_EQ (form.getNameField().getText(), file == juce::File() ? juce::String ("No preset selected") : file.getFileNameWithoutExtension());
+        EXPECT_EQ (list.getUpdateButton().isEnabled(), file != juce::File());
+    };
+
+    // Down after a click on Alpha selects and shows Beta, and Update opens the form on Beta.
+    ASSERT_TRUE (presets.keyOnRow (presets.rowOf (alpha), juce::KeyPress::downKey));
+    expectSelected (beta);
+    presets.click (list.getUpdateButton());
+    ASSERT_TRUE (form.isInEditMode());
+    EXPECT_EQ (form.getUpdateTargetFile(), beta.getFullPathName());
+    EXPECT_EQ (form.getNameEditor().getText(), "Beta");
+    rig.screenshot ("PresetList_updateAfterDown");
+    presets.click (form.getCancelButton());
+    ASSERT_FALSE (form.isInEditMode());
+
+    // A search keeps the selection on its file while that is shown, at whatever row, and clears
+    // it when it is not; clearing the search brings back no selection of its own.
+    struct SearchCase
+    {
+        const char* search;
+        juce::File clicked, selectedAfter;
+    };
+    const SearchCase searches[] {
+        { "ta", beta, beta }, // Beta moves up to row 0
+        { "mm", beta, none }, // row 0 now holds Gamma, which nobody chose
+        { "", gamma, gamma },
+        { "a", alpha, alpha },
+    };
+    for (const auto& c : searches)
+    {
+        SCOPED_TRACE (c.search);
+        presets.typeInto (list.getSearchBox(), {});
+        ASSERT_EQ (list.getShownPresetFiles().size(), 3);
+        presets.clickRow (presets.rowOf (c.clicked));
+        expectSelected (c.clicked);
+
+        presets.typeInto (list.getSearchBox(), c.search);
+        ASSERT_EQ (list.getSearchBox().getText(), c.search);
+        expectSelected (c.selectedAfter);
+        if (c.selectedAfter == none)
+        {
+            // With nothing selected the list's keys act on nothing.
+            rig.screenshot ("PresetList_searchHidesTheSelection");
+            for (const auto key : { juce::KeyPress::deleteKey, juce::KeyPress::returnKey, juce::KeyPress::F2Key })
+                ASSERT_TRUE (presets.keyFromThePage (key));
+            EXPECT_EQ (openDialog(), nullptr);
+            for (const auto& file : { alpha, beta, gamma })
+                EXPECT_TRUE (file.existsAsFile());
+            expectSelected (none);
+        }
+    }
+    presets.typeInto (list.getSearchBox(), {});
+
+    // A right click selects the row it lands on; its menu deletes that preset, and nothing is
+    // selected afterwards.
+    presets.clickRow (presets.rowOf (alpha));
+    presets.clickRow (presets.rowOf (gamma), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    expectSelected (gamma);
+    ASSERT_TRUE (finishModal (1)); // "Delete Preset"
+    ASSERT_TRUE (finishModal (1)); // "Confirm Delete?"
+    EXPECT_FALSE (gamma.exists());
+    EXPECT_TRUE (alpha.existsAsFile());
+    expectSelected (none);
+
+    // A saved preset is the one selected once it is listed.
+    presets.click (list.getSaveButton());
+    presets.typeInto (form.getNameEditor(), "Delta");
+    presets.click (form.getSaveButton());
+    const auto delta = presetFolder().getChildFile ("Delta.nuvexgrid");
+    ASSERT_TRUE (rig.pumpUntil ([&]
+                                { return list.getAllPresetFiles().contains (delta.getFullPathName()); },
+                                2000));
+    expectSelected (delta);
+    rig.screenshot ("PresetList_savedPresetSelected");
+    EXPECT_TRUE (alerts.getAlerts().empty());
 }
 
 TEST_F (PresetListTest, ClosedBrowser)

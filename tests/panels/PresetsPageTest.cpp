@@ -434,3 +434,82 @@ TEST_F (PresetsPageTest, SaveAfterUpdateOffersANewPreset)
     EXPECT_TRUE (alerts.getAlerts().empty());
 }
 } // namespace
+
+namespace
+{
+// The list's keys do the same after a click on a row (the list holds the keyboard) and after a
+// click beside the browser (the browser holds it): Down and Up select and show the preset they
+// reach, Return loads it, F2 asks for its new name, Delete deletes it and selects nothing.
+TEST_F (PresetsPageTest, ListKeysWorkFromTheListAndFromBesideTheBrowser)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+    NuvexTest::EditorRig rig;
+    NuvexTest::EditorPresetsInput presets (rig);
+    auto& store = rig.processor().presetManager;
+    auto& list = presets.list();
+    auto& form = presets.form();
+
+    struct Named
+    {
+        const char* name;
+        float gridX;
+    };
+    const Named named[] { { "Alpha", 0.1f }, { "Beta", 0.2f }, { "Gamma", 0.3f } };
+
+    struct Case
+    {
+        const char* name;
+        int keyCode;
+        int startRow;
+        int rowAfter; // -1: nothing selected
+        bool loads, asksForAName, deletes;
+    };
+    using KP = juce::KeyPress;
+    const Case cases[] {
+        { "down", KP::downKey, 0, 1, false, false, false },
+        { "up", KP::upKey, 2, 1, false, false, false },
+        { "return", KP::returnKey, 1, 1, true, false, false },
+        { "f2", KP::F2Key, 1, 1, false, true, false },
+        { "delete", KP::deleteKey, 1, -1, false, false, true },
+    };
+
+    for (const bool fromThePage : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (fromThePage ? " beside the browser" : " on the list"));
+            presetFolder().deleteRecursively();
+            std::vector<juce::File> files;
+            for (const auto& n : named)
+            {
+                GridPreset preset;
+                preset.name = n.name;
+                preset.controlPointX = n.gridX;
+                files.push_back (PresetManager::getPresetFolder().getChildFile (juce::String (n.name) + ".nuvexgrid"));
+                ASSERT_TRUE (store.saveGridPreset (preset, files.back()));
+            }
+            presets.browser().refreshPresetList();
+            setParameter (rig.processor(), "gridX", 0.9f);
+
+            presets.clickRow (c.startRow);
+            ASSERT_TRUE (fromThePage ? presets.keyFromThePage (c.keyCode) : presets.keyOnRow (c.startRow, c.keyCode));
+
+            EXPECT_NEAR (parameterValue (rig.processor(), "gridX"), c.loads ? named[c.startRow].gridX : 0.9f, 1.0e-6f);
+            EXPECT_EQ (openDialog() != nullptr, c.asksForAName);
+            if (c.asksForAName)
+            {
+                rig.screenshot (fromThePage ? "PresetsPage_f2BesideTheBrowser" : "PresetsPage_f2OnTheList");
+                EXPECT_EQ (openDialog()->getTextEditorContents ("name"), named[c.startRow].name);
+            }
+            closeAllModals();
+
+            for (size_t i = 0; i < files.size(); ++i)
+                EXPECT_EQ (files[i].existsAsFile(), ! (c.deletes && (int) i == c.startRow));
+            EXPECT_EQ (list.getListBox().getSelectedRow(), c.rowAfter);
+            const auto shownName = c.rowAfter >= 0 ? juce::File (list.getShownPresetFiles()[c.rowAfter]).getFileNameWithoutExtension() : juce::String ("No preset selected");
+            EXPECT_EQ (form.getNameField().getText(), shownName);
+        }
+    }
+    EXPECT_TRUE (alerts.getAlerts().empty());
+}
+} // namespace

@@ -73,24 +73,24 @@ public:
     bool keyOnRow (int row, int keyCode)
     {
         auto& box = list().getListBox();
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            input.click (pointInWindow (box, box.getRowPosition (row, true).getCentre()));
-            if (box.hasKeyboardFocus (true))
-            {
-                key (keyCode);
-                return true;
-            }
-            rig.pump (30);
-        }
-        return false;
+        return keyWhileHeld (pointInWindow (box, box.getRowPosition (row, true).getCentre()), box, keyCode);
     }
 
-    /** Clicks into a text field, selects its text and types over it, in one go. */
+    /** Clicks the PRESETS page beside the browser's columns, which hands the browser the
+        keyboard, and sends the key while it holds it; false when it never did. */
+    bool keyFromThePage (int keyCode)
+    {
+        auto& page = rig.shelf().presetsContent;
+        const auto beside = juce::Point<int> (juce::roundToInt (20.0f * (float) page.getWidth() / 800.0f), page.getHeight() / 2);
+        return keyWhileHeld (pointInWindow (page, beside), browser(), keyCode);
+    }
+
+    /** Clicks into a text field, selects its text, removes it and types the new text, in one go. */
     void typeInto (juce::TextEditor& field, const juce::String& text)
     {
         input.click (pointInWindow (field, field.getLocalBounds().getCentre()));
         input.key (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
+        input.key (juce::KeyPress (juce::KeyPress::backspaceKey));
         input.type (text);
         rig.pump (30);
     }
@@ -122,6 +122,23 @@ public:
     PeerInput input;
 
 private:
+    /** Clicks the point until the holder itself has the keyboard, then sends the key at once: the
+        test display's focus events can take the keyboard whenever messages are dispatched. */
+    bool keyWhileHeld (juce::Point<float> clickPoint, juce::Component& holder, int keyCode)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            input.click (clickPoint);
+            if (holder.hasKeyboardFocus (false))
+            {
+                key (keyCode);
+                return true;
+            }
+            rig.pump (30);
+        }
+        return false;
+    }
+
     juce::Point<float> pointInWindow (juce::Component& target, juce::Point<int> point) { return rig.editor().getLocalPoint (&target, point).toFloat(); }
 };
 } // namespace NuvexTest

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/support/DisplayFocus.h"
 #include "editor/support/MessagePump.h"
+#include "editor/support/PeerInput.h"
 #include "editor/support/Screenshots.h"
 #include "panels/MetadataPanel.h"
 #include "panels/PresetListContent.h"
@@ -75,6 +77,34 @@ protected:
             return false;
         dialog->getTextEditor ("name")->setText (typed, false);
         return finishModal (1);
+    }
+
+    /** Gives the holder the keyboard of its window (with nullptr nothing holds it) and at once
+        sends the key through the window, as the windowing system delivers it; false when the
+        holder never took the keyboard. The test display's focus events can take the keyboard
+        whenever messages are dispatched, so none are between the two. */
+    static bool keyWhileHolding (juce::Component& window, juce::Component* holder, const juce::KeyPress& key, bool* consumed = nullptr)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            giveWindowTheKeyboard (window);
+            if (holder != nullptr)
+                holder->grabKeyboardFocus();
+            else if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+                focused->giveAwayKeyboardFocus();
+
+            const bool held = holder != nullptr ? holder->hasKeyboardFocus (false) : juce::Component::getCurrentlyFocusedComponent() == nullptr;
+            if (held)
+            {
+                const bool used = PeerInput (window).key (key);
+                if (consumed != nullptr)
+                    *consumed = used;
+                pumpMessages (20);
+                return true;
+            }
+            pumpMessages (30);
+        }
+        return false;
     }
 
     static void closeAllModals()
