@@ -660,7 +660,7 @@ void screenshotWithMenu (NuvexTest::EditorRig& rig, juce::Component& menuWindow,
     NuvexTest::writeScreenshot (image, name);
 }
 
-/** The depth of the selected LFO's route to a parameter; NaN once the route has gone. */
+/** The depth of a modulator's route to a parameter; NaN once the route has gone. */
 float routeDepth (ModulationMatrix& matrix, int modulatorId, const juce::String& parameterId)
 {
     for (const auto& target : matrix.getTargets (modulatorId))
