@@ -231,6 +231,8 @@ void TargetListComponent::createParameterRow (const ModulationTarget& target, in
     addAndMakeVisible (slider);
     slider.setTooltip ("Modulation depth (-100% to +100%)");
 
+    makeWholeRowOpenItsMenu (*row);
+
     row->attachment = std::make_unique<DepthAttachment> (getMatrix(), row->source, slider);
     row->attachment->onStale = [this]
     { scheduleRebuild(); };
@@ -261,8 +263,22 @@ void TargetListComponent::createMetaRow (const MetaTarget& target, int index, in
     slider.setColour (juce::Slider::thumbColourId, global);
     addAndMakeVisible (slider);
 
+    makeWholeRowOpenItsMenu (*row);
+
     slider.onValueChange = [this, source = row->source, &slider]
     { writeMetaDepth (source, slider.getValue()); };
+}
+
+void TargetListComponent::makeWholeRowOpenItsMenu (TargetRow& row)
+{
+    // The name lets every click through to the list, and the depth bar hands over its right
+    // click (its drags stay its own), so a right click anywhere on the row opens the row's menu.
+    row.nameLabel.setInterceptsMouseClicks (false, false);
+    row.depthSlider.onRightClick = [this, &row]
+    {
+        if (const auto index = rows.indexOf (&row); index >= 0)
+            showRowMenu (index);
+    };
 }
 
 void TargetListComponent::writeMetaDepth (const TargetRowSource& source, double percent)

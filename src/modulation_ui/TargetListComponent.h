@@ -3,7 +3,7 @@
 #include "modulation/ModulationTargets.h"
 #include "modulation_ui/ModulatorListComponent.h"
 #include "modulation_ui/NuvexModulationLookAndFeel.h"
-#include "ui/ModulatedSlider.h"
+#include "modulation_ui/TargetDepthBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -71,7 +71,8 @@ private:
     The MOD page's right column: for the selected modulator one row per parameter target, then
     one per meta target (a setting of another modulator), each with a name, a depth bar in percent
     and a remove cross; below them a "+" row opens a menu of every modulatable parameter and of
-    the other modulators' settings.
+    the other modulators' settings. A right click anywhere on a row, its name and bar included,
+    opens the row's menu (Copy Target, Delete Target).
 
     Message thread only. A host thread may swap every modulator and target during a state restore,
     so the list reads the matrix under its lock or through its locking accessors, and each row
@@ -85,7 +86,7 @@ public:
     {
         // Destroyed bottom-up: attachment, slider, label.
         juce::Label nameLabel;
-        Nuvex::ModulatedSlider depthSlider;
+        TargetDepthBar depthSlider;
         std::unique_ptr<DepthAttachment> attachment;
 
         int rowIndex = 0; // P + j for meta target j, P = parameter rows at build time
@@ -146,6 +147,7 @@ private:
     ModulationMatrix& getMatrix() const;
     void createParameterRow (const ModulationTarget& target, int index, bool unipolar);
     void createMetaRow (const MetaTarget& target, int index, int parameterCount);
+    void makeWholeRowOpenItsMenu (TargetRow& row);
     void writeMetaDepth (const TargetRowSource& source, double percent);
     void removeRoute (const TargetRowSource& source);
     void copyRoute (const TargetRowSource& source);

@@ -1,7 +1,10 @@
 #include "editor/EditorLayout.h"
+#include "editor/support/DisplayFocus.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/FakeEditorServices.h"
+#include "editor/support/MenuWindows.h"
 #include "editor/support/MessagePump.h"
+#include "editor/support/PeerInput.h"
 #include "editor/support/ScaledParent.h"
 #include "editor/support/Screenshots.h"
 #include "editor/support/SyntheticMouse.h"
@@ -16,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -632,4 +637,200 @@ TEST (ModulationPageTest, ScreenshotPerLayout)
         EXPECT_EQ (page.parameterList.selectedModulatorId, lfo);
         EXPECT_EQ (targetRowParameters (page.targetList), (std::vector<juce::String> { "group1FoldAmount", "group2Pan" }));
     }
+}
+
+//==============================================================================
+namespace
+{
+/** The editor as it draws itself, with an open menu window drawn over it where the display
+    shows it, written to the screenshot folder. */
+void screenshotWithMenu (NuvexTest::EditorRig& rig, juce::Component& menuWindow, const juce::String& name)
+{
+    rig.waitForFreshFrame();
+    const auto editorArea = rig.editor().getScreenBounds();
+    const auto menuArea = menuWindow.getScreenBounds();
+    const auto whole = editorArea.getUnion (menuArea);
+    juce::Image image (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::darkgrey);
+        g.drawImageAt (rig.componentsOverBlack(), editorArea.getX() - whole.getX(), editorArea.getY() - whole.getY());
+        g.drawImageAt (NuvexTest::snapshotOf (menuWindow), menuArea.getX() - whole.getX(), menuArea.getY() - whole.getY());
+    }
+    NuvexTest::writeScreenshot (image, name);
+}
+
+/** The depth of a modulator's route to a parameter; NaN once the route has gone. */
+float routeDepth (ModulationMatrix& matrix, int modulatorId, const juce::String& parameterId)
+{
+    for (const auto& target : matrix.getTargets (modulatorId))
+        if (target.parameterId == parameterId)
+            return target.depth;
+    return std::nanf ("");
+}
+} // namespace
+
+// A right click anywhere on a target row, its name and depth bar included, opens that row's menu
+// at the same place; the bar's left drag still sets the depth and its cross still removes it.
+// Everything goes through the editor's window, the menus are real.
+TEST (ModulationPageTest, RightClickAnywhereOnATargetRowOpensItsMenu)
+{
+    constexpr int generousMs = 20000; // the test machine is shared and often loaded
+    EditorPageRig rig;
+    auto& matrix = rig.matrix();
+    const auto lfo = matrix.addModulator (ModulatorType::wave);
+    const auto adsr = matrix.addModulator (ModulatorType::adhsr);
+    ASSERT_TRUE (matrix.addTarget (lfo, "group1FoldAmount", 0.5f));
+    ASSERT_TRUE (matrix.addTarget (lfo, "gridX", 0.3f));
+    ASSERT_TRUE (matrix.addMetaTarget (lfo, adsr, "attack", -0.4f));
+    rig.showModPage();
+    rig.rig.waitForFreshFrame();
+    auto& editor = rig.rig.editor();
+    auto& list = rig.modPage().targetList;
+    ASSERT_EQ (list.selectedModulatorId, lfo);
+    ASSERT_EQ (list.getRows().size(), 3);
+    NuvexTest::PeerInput input (editor);
+
+    using Row = ModulationUI::TargetListComponent::TargetRow;
+    const auto inEditor = [&] (juce::Point<int> inList)
+    { return editor.getLocalPoint (&list, inList.toFloat()); };
+    const auto freeStripOf = [] (const Row& row)
+    {
+        // Between the bottom of the bar and the row's lower edge.
+        const auto barBottom = row.depthSlider.getBoundsInParent().getBottom();
+        return juce::Point<int> (row.rowBounds.getCentreX(), (barBottom + row.rowBounds.getBottom()) / 2);
+    };
+    const auto nameCentreOf = [] (const Row& row)
+    { return row.nameLabel.getBoundsInParent().getCentre(); };
+    const auto barCentreOf = [] (const Row& row)
+    { return row.depthSlider.getBoundsInParent().getCentre(); };
+
+    /** A right (or other) click at a point of the list; the menu window it opened, or null. */
+    const auto clickAndCatchMenu = [&] (juce::Point<int> inList, juce::ModifierKeys buttons) -> juce::Component*
+    {
+        NuvexTest::countTheProgramInFront (editor); // else a menu closes itself at once
+        const auto earlier = NuvexTest::desktopWindows();
+        input.click (inEditor (inList), buttons);
+        juce::Component* menu = nullptr;
+        rig.rig.pumpUntil ([&]
+                           { return (menu = NuvexTest::newMenuWindow (earlier)) != nullptr; },
+                           buttons.isRightButtonDown() ? generousMs : 500);
+        return menu;
+    };
+    const auto closeMenu = [&] (juce::Component* menu)
+    {
+        juce::Component::SafePointer<juce::Component> window (menu);
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE (rig.rig.pumpUntil ([&]
+                                        { return window == nullptr || ! window->isShowing(); },
+                                        generousMs));
+    };
+    const auto noValueBoxOpen = [&]
+    {
+        for (auto* row : list.getRows())
+            if (row->depthSlider.getPopupEditor() != nullptr)
+                return false;
+        return true;
+    };
+
+    using Entries = std::vector<NuvexTest::ShownMenuEntry>;
+    const Entries parameterRowMenu { { "Copy Target", true }, { "Delete Target", true } };
+    const Entries metaRowMenu { { "Copy Target", false }, { "Delete Target", true } };
+
+    enum class On
+    {
+        freeStrip,
+        name,
+        depthBar
+    };
+    struct Case
+    {
+        const char* place;
+        int row;
+        On on;
+    };
+    const Case cases[] = {
+        { "parameter row, free strip", 0, On::freeStrip },
+        { "parameter row, name", 0, On::name },
+        { "parameter row, depth bar", 0, On::depthBar },
+        { "meta row, free strip", 2, On::freeStrip },
+        { "meta row, name", 2, On::name },
+        { "meta row, depth bar", 2, On::depthBar },
+    };
+
+    std::map<int, juce::Point<int>> menuPlaceOfRow;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.place);
+        const auto& row = *list.getRows()[c.row];
+        const auto at = c.on == On::name ? nameCentreOf (row) : (c.on == On::depthBar ? barCentreOf (row) : freeStripOf (row));
+        ASSERT_TRUE (row.rowBounds.contains (at));
+        ASSERT_EQ (row.nameLabel.getBoundsInParent().contains (at), c.on == On::name);
+        ASSERT_EQ (row.depthSlider.getBoundsInParent().contains (at), c.on == On::depthBar);
+
+        auto* menu = clickAndCatchMenu (at, NuvexTest::rightButton());
+        EXPECT_TRUE (noValueBoxOpen()) << "a depth bar opened its value box";
+        if (menu == nullptr)
+        {
+            ADD_FAILURE() << "the right click opened no menu";
+            list.rebuildTargets(); // fresh rows, no value box left open for the next case
+            continue;
+        }
+        EXPECT_EQ (NuvexTest::shownEntriesOf (*menu), row.isMeta ? metaRowMenu : parameterRowMenu);
+
+        // The same place for the row's menu wherever on the row it was asked for.
+        const auto placeOfMenu = menu->getScreenPosition();
+        if (menuPlaceOfRow.count (c.row) == 0)
+            menuPlaceOfRow[c.row] = placeOfMenu;
+        EXPECT_EQ (placeOfMenu, menuPlaceOfRow[c.row]);
+        closeMenu (menu);
+    }
+    EXPECT_EQ (matrix.getTargets (lfo).size(), 2u) << "a dismissed menu changed nothing";
+    EXPECT_EQ (matrix.metaTargets[lfo].size(), 1u);
+
+    // A middle click on a bar opens nothing and leaves the depth as it is.
+    {
+        const auto& bar = list.getRows()[1]->depthSlider;
+        auto* menu = clickAndCatchMenu (barCentreOf (*list.getRows()[1]), juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier));
+        EXPECT_EQ (menu, nullptr);
+        EXPECT_TRUE (noValueBoxOpen());
+        EXPECT_NEAR (bar.getValue(), 30.0, 0.01);
+        EXPECT_FLOAT_EQ (routeDepth (matrix, lfo, "gridX"), 0.3f);
+    }
+
+    // "Delete Target" from the menu of the first row's bar takes that route away, and only it.
+    {
+        auto* menu = clickAndCatchMenu (barCentreOf (*list.getRows()[0]), NuvexTest::rightButton());
+        ASSERT_NE (menu, nullptr);
+        screenshotWithMenu (rig.rig, *menu, "ModulationPageTest_targetRowMenuFromTheDepthBar");
+        ASSERT_TRUE (NuvexTest::chooseWithTheMouse (*menu, "Delete Target")) << "the menu's Delete Target was not taken";
+    }
+    ASSERT_TRUE (rig.rig.pumpUntil ([&]
+                                    { return std::isnan (routeDepth (matrix, lfo, "group1FoldAmount")); },
+                                    generousMs))
+        << "the deleted route is still in the matrix";
+    EXPECT_FLOAT_EQ (routeDepth (matrix, lfo, "gridX"), 0.3f);
+    EXPECT_EQ (matrix.metaTargets[lfo].size(), 1u);
+    ASSERT_EQ (targetRowParameters (list), (std::vector<juce::String> { "gridX", "" }));
+
+    // A left drag on a bar still sets its depth: a third of the bar's width to the right raises
+    // the wave source's 0..100 % bar by a sixth of its range.
+    {
+        auto& bar = list.getRows()[0]->depthSlider;
+        const auto from = bar.getBoundsInParent().getCentre();
+        const auto to = from + juce::Point<int> (bar.getWidth() / 3, 0);
+        input.drag (inEditor (from), inEditor (to), 12);
+        rig.rig.pump (30);
+        EXPECT_NEAR (routeDepth (matrix, lfo, "gridX"), 0.3f + (float) (bar.getWidth() / 3) / (2.0f * (float) bar.getWidth()), 0.01f);
+        EXPECT_NEAR (bar.getValue(), routeDepth (matrix, lfo, "gridX") * 100.0, 0.1);
+        EXPECT_TRUE (noValueBoxOpen());
+    }
+
+    // The cross still removes its row's route.
+    input.click (inEditor (list.getRows()[0]->removeBounds.getCentre()));
+    EXPECT_TRUE (rig.rig.pumpUntil ([&]
+                                    { return matrix.getTargets (lfo).empty(); },
+                                    generousMs));
+    EXPECT_EQ (matrix.metaTargets[lfo].size(), 1u);
+    rig.rig.screenshot ("ModulationPageTest_targetRowsAfterDeleteDragAndCross");
 }
