@@ -94,7 +94,8 @@ TEST (EditorResources, KnobStripsHold101FramesRowByRow)
             EXPECT_EQ (drawn, frame < knobFrameCount) << c.name << " cell " << frame;
         }
 
-        // The lit arc grows with the frame: the last frame has more bright pixels than the first.
+        // The lit arc shrinks as the frames go on (the knobs pick them in reverse order): the
+        // first frame has more bright pixels than the last.
         const auto brightPixels = [&] (int frame)
         {
             int count = 0;
@@ -104,8 +105,8 @@ TEST (EditorResources, KnobStripsHold101FramesRowByRow)
                     count += NuvexTest::brightnessOf (strip.getPixelAt (x, y)) > 0.6f ? 1 : 0;
             return count;
         };
-        EXPECT_GT (brightPixels (100), brightPixels (50)) << c.name;
-        EXPECT_GT (brightPixels (50), brightPixels (0)) << c.name;
+        EXPECT_GT (brightPixels (0), brightPixels (50)) << c.name;
+        EXPECT_GT (brightPixels (50), brightPixels (100)) << c.name;
         NuvexTest::writeScreenshot (crop (strip, cell (50)), juce::String ("EditorResources_") + c.name + "_frame50");
     }
 }
