@@ -31,10 +31,12 @@ std::vector<Picture> allPictures (juce::Typeface::Ptr nameFace)
                                                { drawKnobStrip (i, 185, GridView::bottomLeftStripOpening); }) },
         { "Slider_ML.png", 4080, 3060, always ([] (juce::Image& i)
                                                { drawKnobStrip (i, 340, GridView::middleLeftStripOpening); }) },
-        // Only the lit panel carries the icons: the view buttons use it alone, and the group
-        // buttons, which show the half-lit one while their group is not in front, need none.
+        // Only the view buttons' lit panel carries the icons. The group buttons show the panels
+        // mirrored and have no icons: their lit face is a picture of its own.
         { "Nuvex_UI_Buttons_On.png", 200, 200, always ([] (juce::Image& i)
                                                        { drawButtonPanel (i, 1.0f, true); }) },
+        { "Nuvex_UI_Group_Buttons_On.png", 200, 200, always ([] (juce::Image& i)
+                                                             { drawButtonPanel (i, 1.0f, false); }) },
         { "Nuvex_UI_Buttons_Half.png", 200, 200, always ([] (juce::Image& i)
                                                          { drawButtonPanel (i, 0.45f, false); }) },
         { "Falloff.png", 671, 671, always (drawFalloff) },
