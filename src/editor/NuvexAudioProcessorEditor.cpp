@@ -164,7 +164,10 @@ void NuvexAudioProcessorEditor::loadButtonPanels()
 {
     gridView.buttonsOnImage = juce::ImageCache::getFromMemory (BinaryData::Nuvex_UI_Buttons_On_png, BinaryData::Nuvex_UI_Buttons_On_pngSize);
     if (gridView.buttonsOnImage.isValid())
+    {
+        gridView.groupButtonsOnImage = juce::ImageCache::getFromMemory (BinaryData::Nuvex_UI_Group_Buttons_On_png, BinaryData::Nuvex_UI_Group_Buttons_On_pngSize);
         gridView.buttonsHalfImage = juce::ImageCache::getFromMemory (BinaryData::Nuvex_UI_Buttons_Half_png, BinaryData::Nuvex_UI_Buttons_Half_pngSize);
+    }
 }
 
 void NuvexAudioProcessorEditor::installShellCallbacks()

@@ -34,8 +34,9 @@ struct GLObjects
     GLuint backgroundTexture = 0;
     int backgroundWidth = 0, backgroundHeight = 0;
 
-    /** The panel pictures the ON and HALF textures hold, to see when the owner changed them. */
-    juce::Image uploadedOnImage, uploadedHalfImage;
+    /** The panel pictures the ON, group ON and HALF textures hold, to see when the owner
+        changed them. */
+    juce::Image uploadedOnImage, uploadedGroupOnImage, uploadedHalfImage;
 
     GLuint labelTexture = 0;
     juce::String labelCachedText;

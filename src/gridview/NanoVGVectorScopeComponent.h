@@ -74,7 +74,7 @@ public:
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
-    /** Uploads the ON and HALF panel pictures; GL thread or with the context current. */
+    /** Uploads the ON, group ON and HALF panel pictures; GL thread or with the context current. */
     void uploadButtonTextures();
 
     // TabManager::Listener
@@ -218,6 +218,9 @@ public:
     int pressedViewButton = -1;
     GLuint buttonsHalfTexture = 0;
     juce::Image buttonsHalfImage;
+    // The group buttons' lit face: the ON panel's picture carries the view buttons' icons.
+    GLuint groupButtonsOnTexture = 0;
+    juce::Image groupButtonsOnImage;
     juce::Rectangle<float> groupButtonPanel;
     std::array<juce::Rectangle<float>, GridView::numPanelButtons> groupButtons {};
     int pressedGroupButton = -1;

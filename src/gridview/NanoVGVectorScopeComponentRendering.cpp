@@ -258,8 +258,11 @@ struct GridViewFramePasses
             if (slot.textureId == 0 && slot.image.isValid())
                 uploadPicture (slot.textureId, slot.image, TextureKind::mipmapped);
 
-        if ((v.buttonsOnTexture == 0 && v.buttonsOnImage.isValid()) || gl.uploadedOnImage != v.buttonsOnImage
-            || (v.buttonsHalfTexture == 0 && v.buttonsHalfImage.isValid()) || gl.uploadedHalfImage != v.buttonsHalfImage)
+        const auto stale = [] (GLuint texture, const juce::Image& image, const juce::Image& uploaded)
+        { return (texture == 0 && image.isValid()) || uploaded != image; };
+        if (stale (v.buttonsOnTexture, v.buttonsOnImage, gl.uploadedOnImage)
+            || stale (v.groupButtonsOnTexture, v.groupButtonsOnImage, gl.uploadedGroupOnImage)
+            || stale (v.buttonsHalfTexture, v.buttonsHalfImage, gl.uploadedHalfImage))
             v.uploadButtonTextures();
 
         if (v.backgroundUploadPending.exchange (false) || firstFrame)
@@ -712,7 +715,7 @@ struct GridViewFramePasses
         {
             const auto& group = v.groups[(size_t) juce::jmin (i, 3)];
             const auto look = GridView::groupButtonLook (i, group, v.soloGroup, v.shownGroup, v.blendColor);
-            const auto texture = look.onTexture ? v.buttonsOnTexture : v.buttonsHalfTexture;
+            const auto texture = look.onTexture ? v.groupButtonsOnTexture : v.buttonsHalfTexture;
             if (texture == 0)
                 continue;
             glUniform1f (gl.hueTargetAtlas.targetHue, look.hue);
@@ -831,9 +834,12 @@ void NanoVGVectorScopeComponent::uploadButtonTextures()
 {
     if (buttonsOnImage.isValid())
         uploadPicture (buttonsOnTexture, buttonsOnImage, TextureKind::mipmapped);
+    if (groupButtonsOnImage.isValid())
+        uploadPicture (groupButtonsOnTexture, groupButtonsOnImage, TextureKind::mipmapped);
     if (buttonsHalfImage.isValid())
         uploadPicture (buttonsHalfTexture, buttonsHalfImage, TextureKind::mipmapped);
     gl.uploadedOnImage = buttonsOnImage;
+    gl.uploadedGroupOnImage = groupButtonsOnImage;
     gl.uploadedHalfImage = buttonsHalfImage;
 }
 
@@ -889,7 +895,7 @@ void NanoVGVectorScopeComponent::renderOpenGL()
         passes.contourPass();
     if (showPoints && (showGroupNodes || showControlPoint || showBlendPoint))
         passes.pointsPass();
-    if (groupButtonPanel.getWidth() > 0.0f && (buttonsOnTexture != 0 || buttonsHalfTexture != 0))
+    if (groupButtonPanel.getWidth() > 0.0f && (groupButtonsOnTexture != 0 || buttonsHalfTexture != 0))
         passes.groupButtonPass();
     if (labelVisible && labelText.isNotEmpty())
         passes.labelPass();
@@ -925,6 +931,7 @@ void NanoVGVectorScopeComponent::openGLContextClosing()
     for (auto& slot : textureSlots)
         deleteTexture (slot.textureId);
     deleteTexture (buttonsOnTexture);
+    deleteTexture (groupButtonsOnTexture);
     deleteTexture (buttonsHalfTexture);
     deleteTexture (falloffTexture);
     deleteTexture (gl.backgroundTexture);

@@ -44,6 +44,7 @@ TEST (EditorResources, PicturesHaveTheirSizes)
         { "Slider_BL.png", 2035, 1850 },
         { "Slider_ML.png", 4080, 3060 },
         { "Nuvex_UI_Buttons_On.png", 200, 200 },
+        { "Nuvex_UI_Group_Buttons_On.png", 200, 200 },
         { "Nuvex_UI_Buttons_Half.png", 200, 200 },
         { "Falloff.png", 671, 671 },
         { "CombFilterAtlas.png", 800, 40400 },
@@ -94,7 +95,8 @@ TEST (EditorResources, KnobStripsHold101FramesRowByRow)
             EXPECT_EQ (drawn, frame < knobFrameCount) << c.name << " cell " << frame;
         }
 
-        // The lit arc grows with the frame: the last frame has more bright pixels than the first.
+        // The lit arc shrinks as the frames go on (the knobs pick them in reverse order): the
+        // first frame has more bright pixels than the last.
         const auto brightPixels = [&] (int frame)
         {
             int count = 0;
@@ -104,29 +106,36 @@ TEST (EditorResources, KnobStripsHold101FramesRowByRow)
                     count += NuvexTest::brightnessOf (strip.getPixelAt (x, y)) > 0.6f ? 1 : 0;
             return count;
         };
-        EXPECT_GT (brightPixels (100), brightPixels (50)) << c.name;
-        EXPECT_GT (brightPixels (50), brightPixels (0)) << c.name;
+        EXPECT_GT (brightPixels (0), brightPixels (50)) << c.name;
+        EXPECT_GT (brightPixels (50), brightPixels (100)) << c.name;
         NuvexTest::writeScreenshot (crop (strip, cell (50)), juce::String ("EditorResources_") + c.name + "_frame50");
     }
 }
 
 TEST (EditorResources, ButtonPanelsAreLitAtTheDiscCentres)
 {
-    const auto on = decode (BinaryData::Nuvex_UI_Buttons_On_png, BinaryData::Nuvex_UI_Buttons_On_pngSize);
     const auto half = decode (BinaryData::Nuvex_UI_Buttons_Half_png, BinaryData::Nuvex_UI_Buttons_Half_pngSize);
-    for (const float c : discCentres)
+    // The view buttons' lit panel and the group buttons' one.
+    const std::pair<const char*, juce::Image> litPanels[] {
+        { "buttonsOn", decode (BinaryData::Nuvex_UI_Buttons_On_png, BinaryData::Nuvex_UI_Buttons_On_pngSize) },
+        { "groupButtonsOn", decode (BinaryData::Nuvex_UI_Group_Buttons_On_png, BinaryData::Nuvex_UI_Group_Buttons_On_pngSize) },
+    };
+    for (const auto& [name, on] : litPanels)
     {
-        const int centre = juce::roundToInt (c);
-        const float onBrightness = NuvexTest::brightnessOf (on.getPixelAt (centre, centre));
-        const float halfBrightness = NuvexTest::brightnessOf (half.getPixelAt (centre, centre));
-        EXPECT_GT (onBrightness, 0.5f) << "disc at " << c;
-        EXPECT_GT (onBrightness, halfBrightness + 0.15f) << "disc at " << c;
-        EXPECT_GT (halfBrightness, 0.1f) << "disc at " << c;
+        for (const float c : discCentres)
+        {
+            const int centre = juce::roundToInt (c);
+            const float onBrightness = NuvexTest::brightnessOf (on.getPixelAt (centre, centre));
+            const float halfBrightness = NuvexTest::brightnessOf (half.getPixelAt (centre, centre));
+            EXPECT_GT (onBrightness, 0.5f) << name << ", disc at " << c;
+            EXPECT_GT (onBrightness, halfBrightness + 0.15f) << name << ", disc at " << c;
+            EXPECT_GT (halfBrightness, 0.1f) << "disc at " << c;
+        }
+        // Off the diagonal the panel is empty, so the view shows through.
+        EXPECT_EQ (on.getPixelAt (180, 20).getAlpha(), 0) << name;
+        NuvexTest::writeScreenshot (on, juce::String ("EditorResources_") + name);
     }
-    // Off the diagonal the panel is empty, so the view shows through.
-    EXPECT_EQ (on.getPixelAt (180, 20).getAlpha(), 0);
     EXPECT_EQ (half.getPixelAt (20, 180).getAlpha(), 0);
-    NuvexTest::writeScreenshot (on, "EditorResources_buttonsOn");
     NuvexTest::writeScreenshot (half, "EditorResources_buttonsHalf");
 }
 

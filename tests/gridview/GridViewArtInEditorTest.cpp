@@ -1,6 +1,8 @@
 #include "editor/support/EditorRig.h"
+#include "editor/support/PeerInput.h"
 #include "gridview/GridViewHitTests.h"
 #include "gridview/GridViewPlacements.h"
+#include "gridview/GridViewRenderMath.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,8 @@
 
 // What a new user sees of the grid view's controls in the real editor, read back from its GL
 // frames in every layout: the view buttons' sockets and icons, lit and unlit, where the hit tests
-// find the buttons, and the names of the knobs and group buttons beside them.
+// find the buttons, the lit group buttons' plain faces, and the names of the knobs and group
+// buttons beside them.
 
 namespace
 {
@@ -68,14 +71,16 @@ float backdropBeside (const juce::Image& frame, float s)
     return sum / (float) juce::jmax (1, count);
 }
 
-/** Pixels of a lit button's face inside its rim: bright and clearly coloured. */
+/** Pixels of a lit button's face inside its rim: bright and clearly coloured. Judged by the
+    largest channel, not the perceived brightness: a lit face shifted to a blue hue looks darker
+    than the same face in cyan, but is just as lit. */
 int litFacePixels (const juce::Image& frame, juce::Point<float> centre, float radius)
 {
     int count = 0;
     forEachPixelIn (centre, radius * 0.78f, [&] (juce::Point<int> p)
                     {
                         const auto pixel = NuvexTest::pixelAt (frame, p.x, p.y);
-                        count += NuvexTest::brightnessOf (pixel) > 0.45f && pixel.getSaturation() > 0.4f ? 1 : 0; });
+                        count += pixel.getBrightness() * pixel.getFloatAlpha() > 0.6f && pixel.getSaturation() > 0.4f ? 1 : 0; });
     return count;
 }
 
@@ -107,6 +112,41 @@ void expectIconOnButton (NanoVGVectorScopeComponent& view, const Cluster& icon, 
     EXPECT_GT (icon.count, (int) (12.0f * s * s)) << "no icon";
     EXPECT_EQ (view.hitTestViewButtons (at.x, at.y), button);
     EXPECT_LT (at.getDistanceFrom (view.viewButtons[(size_t) button].getCentre()), 0.3f * GridView::panelButtonRadius * s);
+}
+
+/** The brightest pixel of a button's face inside its rim. */
+float faceBrightness (const juce::Image& frame, juce::Point<float> centre, float radius)
+{
+    float face = 0.0f;
+    forEachPixelIn (centre, radius * 0.78f, [&] (juce::Point<int> p)
+                    { face = juce::jmax (face, brightnessAt (frame, p)); });
+    return face;
+}
+
+/** Each lit view button: a lit face with its dark icon, centred where the button is hit. */
+void expectLitViewButtonsShowTheirIcons (NanoVGVectorScopeComponent& view, const juce::Image& lit)
+{
+    const float radius = GridView::panelButtonRadius * view.viewScale;
+    int litButtons = 0;
+    for (int i = 0; i < GridView::numPanelButtons; ++i)
+    {
+        if (! GridView::viewButtonActive (i, view.scopeMode, view.showContours, view.showPoints, view.shelfOn))
+            continue;
+        SCOPED_TRACE ("lit view button " + juce::String (i));
+        ++litButtons;
+        const auto centre = view.viewButtons[(size_t) i].getCentre();
+        const float face = faceBrightness (lit, centre, radius);
+        int count = 0;
+        Cluster icon;
+        forEachPixelIn (centre, radius * 0.78f, [&] (juce::Point<int> p)
+                        {
+                            ++count;
+                            if (brightnessAt (lit, p) < face - 0.35f)
+                                icon.add (p); });
+        EXPECT_GT (litFacePixels (lit, centre, radius), count * 2 / 5) << "the button's face is not lit";
+        expectIconOnButton (view, icon, i);
+    }
+    EXPECT_GT (litButtons, 0) << "no lit view button to look at";
 }
 } // namespace
 
@@ -171,26 +211,78 @@ TEST (GridViewArtInEditor, ViewButtonsShowTheirIconsWhereTheyAreHitLitOrNot)
             const auto lit = rig.viewFrame();
             ASSERT_TRUE (lit.isValid());
             NuvexTest::writeScreenshot (lit, pictureName + "_lit" + juce::String (scope));
-            for (int i = 0; i < GridView::numPanelButtons; ++i)
+            expectLitViewButtonsShowTheirIcons (view, lit);
+        } });
+}
+
+TEST (GridViewArtInEditor, LitGroupButtonsShowAPlainFaceWhileLitViewButtonsKeepTheirIcons)
+{
+    // The group panel is the view panel's picture mirrored: group button i sits where view button
+    // 4 - i's icon would be. A lit group button must show none of them.
+    struct Case
+    {
+        const char* name;
+        int button;
+        bool enableFirst; // a plain click switches the group on; groups 3 and 4 start off
+        bool shift; // Shift opens a group's page; Morph opens with a plain click
+    };
+    const Case cases[] {
+        { "group1", 0, false, true },
+        { "group3", 2, true, true },
+        { "morph", 4, false, false },
+    };
+
+    inEveryLayout ([&cases] (NuvexTest::EditorRig& rig, const juce::String& pictureName)
+                   {
+        auto& view = rig.gridView();
+        const auto s = view.viewScale;
+        const float radius = GridView::panelButtonRadius * s;
+        NuvexTest::PeerInput input (rig.editor());
+        const auto clickGroupButton = [&] (int button, bool shift)
+        {
+            const auto at = rig.editor().getLocalPoint (&view, view.groupButtons[(size_t) button].getCentre());
+            input.click (at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | (shift ? juce::ModifierKeys::shiftModifier : 0)));
+            input.releaseModifierKeys();
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            if (c.enableFirst)
             {
-                if ((i == 0 && scope != 0) || (i == 1 && scope != 1))
-                    continue;
-                SCOPED_TRACE ("lit view button " + juce::String (i));
-                const auto centre = buttons[(size_t) i].getCentre();
-                float face = 0.0f;
-                int count = 0;
-                forEachPixelIn (centre, radius * 0.78f, [&] (juce::Point<int> p)
-                                {
-                                    face = juce::jmax (face, brightnessAt (lit, p));
-                                    ++count; });
-                Cluster icon;
-                forEachPixelIn (centre, radius * 0.78f, [&] (juce::Point<int> p)
-                                {
-                                    if (brightnessAt (lit, p) < face - 0.35f)
-                                        icon.add (p); });
-                EXPECT_GT (litFacePixels (lit, centre, radius), count * 2 / 5) << "the button's face is not lit";
-                expectIconOnButton (view, icon, i);
+                clickGroupButton (c.button, false);
+                ASSERT_TRUE (rig.pumpUntil ([&]
+                                            { return view.groups[(size_t) c.button].enabled; }))
+                    << "the click did not switch the group on";
             }
+            clickGroupButton (c.button, c.shift);
+            ASSERT_TRUE (rig.pumpUntil ([&]
+                                        { return view.shownGroup == c.button; }))
+                << "the group's page did not open";
+
+            // Every view button lit but the vectorscope's.
+            view.scopeMode = 0;
+            view.showContours = true;
+            view.showPoints = true;
+            view.shelfOn = true;
+            const auto frame = rig.viewFrame();
+            ASSERT_TRUE (frame.isValid());
+            NuvexTest::writeScreenshot (frame, pictureName + "_" + c.name + "Shown");
+
+            // The shown button's face is lit, and nothing on it is drawn dark: no icon strokes.
+            const auto centre = view.groupButtons[(size_t) c.button].getCentre();
+            const float face = faceBrightness (frame, centre, radius);
+            int count = 0;
+            Cluster strokes;
+            forEachPixelIn (centre, radius * 0.78f, [&] (juce::Point<int> p)
+                            {
+                                ++count;
+                                if (brightnessAt (frame, p) < face - 0.35f)
+                                    strokes.add (p); });
+            EXPECT_GT (litFacePixels (frame, centre, radius), count * 2 / 5) << "the shown group's button is not lit";
+            EXPECT_LT (strokes.count, (int) (3.0f * s * s) + 1) << "the lit group button carries an icon";
+
+            expectLitViewButtonsShowTheirIcons (view, frame);
         } });
 }
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 // The generated pictures themselves: the names on both backgrounds read at 4.5:1 or better
-// against what lies under them, and only the lit button picture carries the view buttons' icons.
+// against what lies under them, and only the view buttons' lit picture carries their icons.
 
 namespace
 {
@@ -81,11 +81,12 @@ TEST (GridViewArtPictures, NamesOnBothBackgroundsReadAtFourAndAHalfToOne)
     }
 }
 
-TEST (GridViewArtPictures, OnlyTheLitButtonPictureCarriesTheIcons)
+TEST (GridViewArtPictures, OnlyTheViewButtonsLitPictureCarriesTheIcons)
 {
     const auto on = decode (BinaryData::Nuvex_UI_Buttons_On_png, BinaryData::Nuvex_UI_Buttons_On_pngSize);
+    const auto groupOn = decode (BinaryData::Nuvex_UI_Group_Buttons_On_png, BinaryData::Nuvex_UI_Group_Buttons_On_pngSize);
     const auto half = decode (BinaryData::Nuvex_UI_Buttons_Half_png, BinaryData::Nuvex_UI_Buttons_Half_pngSize);
-    ASSERT_TRUE (on.isValid() && half.isValid());
+    ASSERT_TRUE (on.isValid() && groupOn.isValid() && half.isValid());
     // Strokes much darker than the brightest of the face, inside the rim.
     const auto iconPixels = [] (const juce::Image& picture, float c)
     {
@@ -106,6 +107,7 @@ TEST (GridViewArtPictures, OnlyTheLitButtonPictureCarriesTheIcons)
     for (const float c : GridView::viewButtonCentres)
     {
         EXPECT_GT (iconPixels (on, c), 25) << "no icon on the lit button at " << c;
+        EXPECT_EQ (iconPixels (groupOn, c), 0) << "an icon on the lit group button at " << c;
         EXPECT_EQ (iconPixels (half, c), 0) << "an icon on the half-lit button at " << c;
     }
 }

@@ -372,12 +372,28 @@ TEST (GridViewFrames, DetachAndAttachDrawTheSameFrameAgain)
     v.showPoints = true;
     v.groups[1] = { true, 0.7f, 0.3f, juce::Colours::cyan, 0.6f };
     v.groupPositions[1] = { 0.7f, 0.3f };
+    // The three button panels: lit view buttons, a lit group button and half-lit ones.
+    const auto panel = [] (juce::Colour colour)
+    {
+        juce::Image picture (juce::Image::ARGB, 200, 200, true);
+        picture.clear (picture.getBounds(), colour);
+        return picture;
+    };
+    v.buttonsOnImage = panel (juce::Colours::orange);
+    v.groupButtonsOnImage = panel (juce::Colours::yellow);
+    v.buttonsHalfImage = panel (juce::Colours::grey);
+    v.layoutViewButtons (220.0f, 10.0f, 90.0f, 90.0f);
+    v.layoutGroupButtons (10.0f, 10.0f, 90.0f, 90.0f);
+    v.shownGroup = 1; // lit, beside the view's lit Points button
     ASSERT_TRUE (rig.show());
     const auto before = rig.frame ("BeforeDetach");
 
     v.openGLContext.detach();
     rig.debugErrors.expectNone ("while the context closed");
     EXPECT_EQ (v.textureSlots[0].textureId, 0u) << "names dropped, picture kept";
+    EXPECT_EQ (v.buttonsOnTexture, 0u);
+    EXPECT_EQ (v.groupButtonsOnTexture, 0u);
+    EXPECT_EQ (v.buttonsHalfTexture, 0u);
     v.openGLContext.attachTo (v);
     ASSERT_TRUE (rig.waitForContext (2));
     const auto after = rig.frame ("AfterAttach");
@@ -395,11 +411,13 @@ TEST (GridViewFrames, GroupButtonsTakeTheirGroupsColoursAndTheLabelShows)
 {
     FrameRig rig;
     auto& v = *rig.view;
-    juce::Image on (juce::Image::ARGB, 200, 200, true);
-    on.clear (on.getBounds(), juce::Colours::orange);
+    juce::Image groupOn (juce::Image::ARGB, 200, 200, true);
+    groupOn.clear (groupOn.getBounds(), juce::Colours::orange);
     juce::Image half (juce::Image::ARGB, 200, 200, true);
     half.clear (half.getBounds(), juce::Colour (0xff808080));
-    v.buttonsOnImage = on;
+    // The view buttons' lit picture is left clear: the group buttons have a lit one of their own.
+    v.buttonsOnImage = juce::Image (juce::Image::ARGB, 200, 200, true);
+    v.groupButtonsOnImage = groupOn;
     v.buttonsHalfImage = half;
     v.layoutGroupButtons (200.0f, 10.0f, 110.0f, 110.0f);
     v.groups[0] = { true, 0.5f, 0.5f, juce::Colour::fromHSV (1.0f / 3.0f, 1.0f, 1.0f, 1.0f), 1.0f };
@@ -413,7 +431,7 @@ TEST (GridViewFrames, GroupButtonsTakeTheirGroupsColoursAndTheLabelShows)
 
     const auto pixels = rig.frame ("GroupButtonsAndLabel");
     const auto shown = rgbAt (pixels, centreOf (v.groupButtons[0]));
-    EXPECT_GT (shown[1], 0.8f) << "the shown group lit (ON picture) in its green";
+    EXPECT_GT (shown[1], 0.8f) << "the shown group lit (group ON picture) in its green";
     EXPECT_LT (shown[0] + shown[2], 0.3f);
     const auto disabled = rgbAt (pixels, centreOf (v.groupButtons[1]));
     EXPECT_GT (disabled[0], disabled[1] + 0.05f) << "a disabled group keeps a dull red";

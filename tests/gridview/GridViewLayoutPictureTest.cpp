@@ -31,9 +31,10 @@ TEST (GridViewLayout, ButtonsAndKnobsLieOnTheirPictures)
 {
     const auto background = picture (BinaryData::UI_BGFull_png, BinaryData::UI_BGFull_pngSize);
     const auto buttonsOn = picture (BinaryData::Nuvex_UI_Buttons_On_png, BinaryData::Nuvex_UI_Buttons_On_pngSize);
+    const auto groupButtonsOn = picture (BinaryData::Nuvex_UI_Group_Buttons_On_png, BinaryData::Nuvex_UI_Group_Buttons_On_pngSize);
     const auto topLeftStrip = picture (BinaryData::Slider_TL_png, BinaryData::Slider_TL_pngSize);
     const auto bottomLeftStrip = picture (BinaryData::Slider_BL_png, BinaryData::Slider_BL_pngSize);
-    ASSERT_TRUE (background.isValid() && buttonsOn.isValid() && topLeftStrip.isValid() && bottomLeftStrip.isValid());
+    ASSERT_TRUE (background.isValid() && buttonsOn.isValid() && groupButtonsOn.isValid() && topLeftStrip.isValid() && bottomLeftStrip.isValid());
 
     // The editor's layout: panels of the ON picture's size at (515, 85) and (285 - width, 85).
     const auto bw = (float) buttonsOn.getWidth();
@@ -49,8 +50,8 @@ TEST (GridViewLayout, ButtonsAndKnobsLieOnTheirPictures)
         juce::Graphics g (shown);
         g.drawImage (background, 0, 0, 800, 800, 0, 0, 800, 800);
         g.drawImage (buttonsOn, viewPanel.panel);
-        // The group panel is the same picture drawn mirrored.
-        g.drawImageTransformed (buttonsOn, juce::AffineTransform::scale (-1.0f, 1.0f).translated (groupPanel.panel.getRight(), groupPanel.panel.getY()));
+        // The group panel is its own lit picture, of the same size, drawn mirrored.
+        g.drawImageTransformed (groupButtonsOn, juce::AffineTransform::scale (-1.0f, 1.0f).translated (groupPanel.panel.getRight(), groupPanel.panel.getY()));
 
         const int frameOfStrip = 50;
         for (size_t k = 0; k < 4; ++k)

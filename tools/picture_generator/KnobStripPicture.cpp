@@ -1,22 +1,22 @@
 #include "Pictures.h"
 
+#include "gridview/GridViewKnobArc.h"
+
 namespace NuvexPictures
 {
 namespace
 {
-    constexpr int framesPerStrip = 101;
-
     // One knob frame: a dark track on a 270-degree arc and a lit arc growing with the value, with
     // a bright tip. openingAngle turns the arc's gap towards the corner the knob sits in.
     void drawKnobFrame (juce::Graphics& g, juce::Rectangle<float> frame, float value, float openingAngle)
     {
         const auto centre = frame.getCentre();
         const float size = frame.getWidth();
-        const float radius = size * 0.36f;
-        const float thickness = size * 0.075f;
-        constexpr float sweep = juce::MathConstants<float>::pi * 1.5f;
-        const float start = openingAngle + (juce::MathConstants<float>::twoPi - sweep) * 0.5f;
-        const float end = start + sweep * value;
+        const float radius = size * GridView::knobArcRadius;
+        const float thickness = size * GridView::knobArcThickness;
+        const float start = GridView::knobArcAngle (openingAngle, 0.0f);
+        const float end = GridView::knobArcAngle (openingAngle, value);
+        constexpr float sweep = GridView::knobArcSweep;
 
         juce::Path track;
         track.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, start, start + sweep, true);
@@ -50,12 +50,13 @@ namespace
     }
 } // namespace
 
-// 101 frames, row by row, imageWidth / frameSize frames per row; unused cells stay transparent.
+// 101 frames, row by row, imageWidth / frameSize frames per row, from the full arc to the empty
+// one; unused cells stay transparent.
 void drawKnobStrip (juce::Image& image, int frameSize, float openingAngle)
 {
     juce::Graphics g (image);
     const int framesPerRow = image.getWidth() / frameSize;
-    for (int frame = 0; frame < framesPerStrip; ++frame)
+    for (int frame = 0; frame < GridView::knobStripFrames; ++frame)
     {
         const juce::Rectangle<float> cell ((float) ((frame % framesPerRow) * frameSize),
                                            (float) ((frame / framesPerRow) * frameSize),
@@ -63,7 +64,7 @@ void drawKnobStrip (juce::Image& image, int frameSize, float openingAngle)
                                            (float) frameSize);
         g.saveState();
         g.reduceClipRegion (cell.toNearestInt());
-        drawKnobFrame (g, cell, (float) frame / (float) (framesPerStrip - 1), openingAngle);
+        drawKnobFrame (g, cell, GridView::knobStripValue (frame), openingAngle);
         g.restoreState();
     }
 }

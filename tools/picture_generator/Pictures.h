@@ -28,6 +28,8 @@ void drawFalloff (juce::Image& image);
 /** The five buttons of a panel lit at lightLevel (1 fully); with icons, each carries its view
     button's icon, dark on the lit face. */
 void drawButtonPanel (juce::Image& image, float lightLevel, bool withIcons);
+/** A knob's 101 frames, row by row, the value falling from 1 (frame 0) to 0 (frame 100); the
+    arc's gap faces openingAngle. */
 void drawKnobStrip (juce::Image& image, int frameSize, float openingAngle);
 /** The backdrop with the grid view's unlit view buttons and the names of its controls; false
     when a name would not stand out from what lies under it. */

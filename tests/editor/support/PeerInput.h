@@ -77,6 +77,13 @@ public:
         }
     }
 
+    /** Lets go of Shift, Ctrl, Alt and Command, as a user lifts the keys after a modified click:
+        until then the next events carry them, as they would while the keys are held. */
+    void releaseModifierKeys()
+    {
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutFlags (juce::ModifierKeys::allKeyboardModifiers);
+    }
+
     /** A key press, delivered to the window's focused component as the windowing system would. */
     bool key (const juce::KeyPress& keyPress)
     {
