@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 // The four knobs in the grid view's corners show their values as a lit arc: empty at a knob's
@@ -185,6 +186,10 @@ TEST (GridViewKnobArcsInEditor, DraggingAKnobTowardsTheGridFillsItsArcAndTowards
     ASSERT_TRUE (rig.pumpUntil ([&]
                                 { return view.frameValid && view.groupButtonPanel.getWidth() > 0.0f && rig.viewFrame (1000).isValid(); },
                                 20000));
+    // Each press a second after the last on the view's own clock: two drags of one knob are two
+    // drags, never a double click (which sets the default), however fast the frames come.
+    view.millisecondClock = [clockMs = std::make_shared<juce::int64> (0)]
+    { return *clockMs += 1000; };
     NuvexTest::PeerInput input (rig.editor());
     const auto inEditor = [&] (juce::Point<float> p)
     { return rig.editor().getLocalPoint (&view, p); };
