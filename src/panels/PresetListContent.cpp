@@ -14,6 +14,16 @@ const juce::Colour cardColour { 0xff1a1d22 };
 
 juce::String displayName (const juce::String& path) { return PresetNames::displayNameOf (path); }
 
+/** The index of the entry naming the same file as path, or -1. */
+int indexOfFile (const juce::StringArray& files, const juce::String& path)
+{
+    if (path.isNotEmpty())
+        for (int i = 0; i < files.size(); ++i)
+            if (juce::File (files[i]) == juce::File (path))
+                return i;
+    return -1;
+}
+
 void setButtonColours (juce::TextButton& button, juce::Colour accent)
 {
     button.setColour (juce::TextButton::buttonColourId, accent.withAlpha ((juce::uint8) 0x4c));
@@ -180,9 +190,7 @@ SimplePresetTabs::PresetListContent::~PresetListContent()
 void SimplePresetTabs::PresetListContent::setPresetFiles (const juce::StringArray& files, const juce::String& pathToSelect)
 {
     allPresetFiles = files;
-    const bool listed = std::any_of (files.begin(), files.end(), [&] (const juce::String& path)
-                                     { return juce::File (path) == juce::File (pathToSelect); });
-    showFiles (files, listed ? pathToSelect : files[0]);
+    showFiles (files, indexOfFile (files, pathToSelect) >= 0 ? pathToSelect : files[0]);
 }
 
 void SimplePresetTabs::PresetListContent::filterPresets()
@@ -206,12 +214,7 @@ void SimplePresetTabs::PresetListContent::showFiles (const juce::StringArray& fi
         const juce::ScopedValueSetter<bool> quiet (settingSelection, true);
         presetListBox.updateContent();
 
-        int rowToSelect = -1;
-        if (pathToSelect.isNotEmpty())
-            for (int row = 0; row < shownPresetFiles.size() && rowToSelect < 0; ++row)
-                if (juce::File (shownPresetFiles[row]) == juce::File (pathToSelect))
-                    rowToSelect = row;
-
+        const auto rowToSelect = indexOfFile (shownPresetFiles, pathToSelect);
         if (rowToSelect >= 0)
             presetListBox.selectRow (rowToSelect);
         else

@@ -123,6 +123,26 @@ float faceBrightness (const juce::Image& frame, juce::Point<float> centre, float
     return face;
 }
 
+/** What a lit button's face shows inside its rim: how many pixels were looked at, and those drawn
+    well darker than the face's brightest (an icon's strokes). */
+struct FaceMarks
+{
+    int pixels = 0;
+    Cluster dark;
+};
+
+FaceMarks darkMarksOnFace (const juce::Image& frame, juce::Point<float> centre, float radius)
+{
+    const float face = faceBrightness (frame, centre, radius);
+    FaceMarks marks;
+    forEachPixelIn (centre, radius * 0.78f, [&] (juce::Point<int> p)
+                    {
+                        ++marks.pixels;
+                        if (brightnessAt (frame, p) < face - 0.35f)
+                            marks.dark.add (p); });
+    return marks;
+}
+
 /** Each lit view button: a lit face with its dark icon, centred where the button is hit. */
 void expectLitViewButtonsShowTheirIcons (NanoVGVectorScopeComponent& view, const juce::Image& lit)
 {
@@ -135,16 +155,9 @@ void expectLitViewButtonsShowTheirIcons (NanoVGVectorScopeComponent& view, const
         SCOPED_TRACE ("lit view button " + juce::String (i));
         ++litButtons;
         const auto centre = view.viewButtons[(size_t) i].getCentre();
-        const float face = faceBrightness (lit, centre, radius);
-        int count = 0;
-        Cluster icon;
-        forEachPixelIn (centre, radius * 0.78f, [&] (juce::Point<int> p)
-                        {
-                            ++count;
-                            if (brightnessAt (lit, p) < face - 0.35f)
-                                icon.add (p); });
-        EXPECT_GT (litFacePixels (lit, centre, radius), count * 2 / 5) << "the button's face is not lit";
-        expectIconOnButton (view, icon, i);
+        const auto marks = darkMarksOnFace (lit, centre, radius);
+        EXPECT_GT (litFacePixels (lit, centre, radius), marks.pixels * 2 / 5) << "the button's face is not lit";
+        expectIconOnButton (view, marks.dark, i);
     }
     EXPECT_GT (litButtons, 0) << "no lit view button to look at";
 }
@@ -271,16 +284,9 @@ TEST (GridViewArtInEditor, LitGroupButtonsShowAPlainFaceWhileLitViewButtonsKeepT
 
             // The shown button's face is lit, and nothing on it is drawn dark: no icon strokes.
             const auto centre = view.groupButtons[(size_t) c.button].getCentre();
-            const float face = faceBrightness (frame, centre, radius);
-            int count = 0;
-            Cluster strokes;
-            forEachPixelIn (centre, radius * 0.78f, [&] (juce::Point<int> p)
-                            {
-                                ++count;
-                                if (brightnessAt (frame, p) < face - 0.35f)
-                                    strokes.add (p); });
-            EXPECT_GT (litFacePixels (frame, centre, radius), count * 2 / 5) << "the shown group's button is not lit";
-            EXPECT_LT (strokes.count, (int) (3.0f * s * s) + 1) << "the lit group button carries an icon";
+            const auto marks = darkMarksOnFace (frame, centre, radius);
+            EXPECT_GT (litFacePixels (frame, centre, radius), marks.pixels * 2 / 5) << "the shown group's button is not lit";
+            EXPECT_LT (marks.dark.count, (int) (3.0f * s * s) + 1) << "the lit group button carries an icon";
 
             expectLitViewButtonsShowTheirIcons (view, frame);
         } });
