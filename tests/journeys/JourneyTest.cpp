@@ -206,18 +206,35 @@ bool holdTheKeyboard (PeerInput& input)
     return window != nullptr && NuvexTest::countTheProgramInFront (*window);
 }
 
-/** Opens a menu with a press at a point of the editor and waits for its window. */
+/** Runs the attempt until it succeeds, three times at most: a focus change the server sends late
+    can get in the way of one, and a user then simply tries again. */
+bool tryThreeTimes (const std::function<bool()>& attempt)
+{
+    for (int i = 0; i < 3; ++i)
+        if (attempt())
+            return true;
+    return false;
+}
+
+/** Opens a menu with a press at a point of the editor and waits for its window. A menu closes
+    itself when another program's window takes the keyboard (the test display is shared with the
+    other suites' windows); a user then simply presses again, and so does this, up to three times. */
 juce::Component* openMenuAt (EditorRig& rig, PeerInput& input, juce::Point<float> at, juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
 {
-    holdTheKeyboard (input);
-    const auto earlier = desktopWindows();
-    input.click (at, buttons);
-    if (! rig.pumpUntil ([&]
-                         { return openMenuWindow (earlier) != nullptr; },
-                         generousMs))
-        return nullptr;
-    rig.pump (300); // drawn, and past the time a menu ignores a release in
-    return openMenuWindow (earlier);
+    juce::Component* menu = nullptr;
+    tryThreeTimes ([&]
+                   {
+                       holdTheKeyboard (input);
+                       const auto earlier = desktopWindows();
+                       input.click (at, buttons);
+                       if (! rig.pumpUntil ([&]
+                                            { return openMenuWindow (earlier) != nullptr; },
+                                            generousMs))
+                           return false;
+                       rig.pump (300); // drawn, and past the time a menu ignores a release in
+                       menu = openMenuWindow (earlier);
+                       return menu != nullptr; });
+    return menu;
 }
 
 /** Picks an entry of an open menu as a user does with the mouse, through the menu windows' own
@@ -316,16 +333,6 @@ bool turnKnob (EditorRig& rig, PeerInput& input, int slot, const juce::String& p
         return true;
     input.drag (centre, centre - along, 12);
     return rig.pumpUntil (moved, generousMs);
-}
-
-/** Runs the attempt until it succeeds, three times at most: a focus change the server sends late
-    can get in the way of one, and a user then simply tries again. */
-bool tryThreeTimes (const std::function<bool()>& attempt)
-{
-    for (int i = 0; i < 3; ++i)
-        if (attempt())
-            return true;
-    return false;
 }
 
 /** Clicks the point of `input`'s window until `holder` has the keyboard. The window is given the

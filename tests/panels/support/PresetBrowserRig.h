@@ -87,7 +87,10 @@ protected:
     {
         for (int attempt = 0; attempt < 5; ++attempt)
         {
-            giveWindowTheKeyboard (window);
+            // Asked only when another window has it: each request makes the display send focus
+            // events to every program on it, the other suites' open menus among them.
+            if (auto* peer = window.getPeer(); peer != nullptr && ! peer->isFocused())
+                giveWindowTheKeyboard (window);
             if (holder != nullptr)
                 holder->grabKeyboardFocus();
             else if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
