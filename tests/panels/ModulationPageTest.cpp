@@ -705,16 +705,22 @@ TEST (ModulationPageTest, RightClickAnywhereOnATargetRowOpensItsMenu)
     const auto barCentreOf = [] (const Row& row)
     { return row.depthSlider.getBoundsInParent().getCentre(); };
 
-    /** A right (or other) click at a point of the list; the menu window it opened, or null. */
+    /** A right (or other) click at a point of the list; the menu window it opened, or null. A
+        menu closes itself when another program's window takes the keyboard (the test display is
+        shared with the other suites' windows): a right click is then made again, as a user would,
+        up to three times. */
     const auto clickAndCatchMenu = [&] (juce::Point<int> inList, juce::ModifierKeys buttons) -> juce::Component*
     {
-        NuvexTest::countTheProgramInFront (editor); // else a menu closes itself at once
-        const auto earlier = NuvexTest::desktopWindows();
-        input.click (inEditor (inList), buttons);
         juce::Component* menu = nullptr;
-        rig.rig.pumpUntil ([&]
-                           { return (menu = NuvexTest::newMenuWindow (earlier)) != nullptr; },
-                           buttons.isRightButtonDown() ? generousMs : 500);
+        for (int attempt = 0; attempt < (buttons.isRightButtonDown() ? 3 : 1) && menu == nullptr; ++attempt)
+        {
+            NuvexTest::countTheProgramInFront (editor); // else a menu closes itself at once
+            const auto earlier = NuvexTest::desktopWindows();
+            input.click (inEditor (inList), buttons);
+            rig.rig.pumpUntil ([&]
+                               { return (menu = NuvexTest::newMenuWindow (earlier)) != nullptr; },
+                               buttons.isRightButtonDown() ? generousMs : 500);
+        }
         return menu;
     };
     const auto closeMenu = [&] (juce::Component* menu)
@@ -799,11 +805,17 @@ TEST (ModulationPageTest, RightClickAnywhereOnATargetRowOpensItsMenu)
     }
 
     // "Delete Target" from the menu of the first row's bar takes that route away, and only it.
+    // A menu that closes itself before its entry is clicked (see above) is asked for again.
     {
-        auto* menu = clickAndCatchMenu (barCentreOf (*list.getRows()[0]), NuvexTest::rightButton());
-        ASSERT_NE (menu, nullptr);
-        screenshotWithMenu (rig.rig, *menu, "ModulationPageTest_targetRowMenuFromTheDepthBar");
-        ASSERT_TRUE (NuvexTest::chooseWithTheMouse (*menu, "Delete Target")) << "the menu's Delete Target was not taken";
+        bool taken = false;
+        for (int attempt = 0; attempt < 3 && ! taken; ++attempt)
+        {
+            auto* menu = clickAndCatchMenu (barCentreOf (*list.getRows()[0]), NuvexTest::rightButton());
+            ASSERT_NE (menu, nullptr);
+            screenshotWithMenu (rig.rig, *menu, "ModulationPageTest_targetRowMenuFromTheDepthBar");
+            taken = NuvexTest::chooseWithTheMouse (*menu, "Delete Target");
+        }
+        ASSERT_TRUE (taken) << "the menu's Delete Target was not taken";
     }
     ASSERT_TRUE (rig.rig.pumpUntil ([&]
                                     { return std::isnan (routeDepth (matrix, lfo, "group1FoldAmount")); },

@@ -339,7 +339,11 @@ TEST_F (PresetListTest, TheHighlightedRowIsThePresetEveryActionTakes)
     // A right click selects the row it lands on; its menu deletes that preset, and nothing is
     // selected afterwards.
     presets.clickRow (presets.rowOf (alpha));
-    presets.clickRow (presets.rowOf (gamma), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    // A menu closes itself when another program's window takes the keyboard; a user then right
+    // clicks again.
+    for (int attempt = 0; attempt < 3 && topModal() == nullptr; ++attempt)
+        presets.clickRow (presets.rowOf (gamma), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    ASSERT_NE (topModal(), nullptr) << "the right click opened no menu";
     expectSelected (gamma);
     ASSERT_TRUE (finishModal (1)); // "Delete Preset"
     ASSERT_TRUE (finishModal (1)); // "Confirm Delete?"
