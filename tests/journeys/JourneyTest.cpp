@@ -285,6 +285,21 @@ bool pickFromMenu (EditorRig& rig, juce::Component& menuWindow, const juce::Stri
     return pickFromMenu (rig, menuWindow, juce::StringArray (text));
 }
 
+/** Opens a menu with a press at a point of the editor, writes its picture (when named) and picks
+    the entry at the path; the menu is asked for again when it closes before its entry is taken (a
+    focus change of another program's window closes it), three times at most. */
+bool openMenuAndPick (EditorRig& rig, PeerInput& input, juce::Point<float> at, const juce::StringArray& path, const juce::String& pictureName = {})
+{
+    return tryThreeTimes ([&]
+                          {
+                              auto* menu = openMenuAt (rig, input, at);
+                              if (menu == nullptr)
+                                  return false;
+                              if (pictureName.isNotEmpty())
+                                  captureWindow (*menu, pictureName);
+                              return pickFromMenu (rig, *menu, path); });
+}
+
 /** The entries leading to an item of a combo box's list: its submenu's title first, if any. */
 juce::StringArray pathToItem (juce::ComboBox& box, int itemId)
 {
@@ -310,8 +325,7 @@ bool chooseAnotherEntry (EditorRig& rig, PeerInput& input, juce::ComboBox& box)
     const auto wantedIndex = index + 1 < box.getNumItems() ? index + 1 : index - 1;
     const auto wanted = box.getItemText (wantedIndex);
     const auto path = pathToItem (box, box.getItemId (wantedIndex));
-    auto* list = openMenuAt (rig, input, centreInEditor (rig, box));
-    if (list == nullptr || path.isEmpty() || ! pickFromMenu (rig, *list, path))
+    if (path.isEmpty() || ! openMenuAndPick (rig, input, centreInEditor (rig, box), path))
         return false;
     return rig.pumpUntil ([&]
                           { return box.getSelectedId() != before && box.getText() == wanted; },
@@ -573,10 +587,8 @@ TEST (Journey, Step4_AddsAnLfoAndRoutesItToAGroupsFoldAmount)
 
     // An LFO from the "+" row's list: it is added, selected, and the graph plots it.
     const auto idsBefore = matrix.getModulatorIds();
-    auto* typeMenu = openMenuAt (rig, input, inEditor (rig, list, list.getAddButtonBounds().toFloat().getCentre()));
-    ASSERT_NE (typeMenu, nullptr) << "the + row opened no list";
-    captureWindow (*typeMenu, "Step4_typeMenu");
-    ASSERT_TRUE (pickFromMenu (rig, *typeMenu, "LFO")) << "the list's LFO entry was not taken";
+    ASSERT_TRUE (openMenuAndPick (rig, input, inEditor (rig, list, list.getAddButtonBounds().toFloat().getCentre()), { "LFO" }, "Step4_typeMenu"))
+        << "the + row's list did not open, or its LFO entry was not taken";
     ASSERT_TRUE (rig.pumpUntil ([&]
                                 { return matrix.getModulatorIds().size() == idsBefore.size() + 1; },
                                 generousMs))
@@ -601,10 +613,8 @@ TEST (Journey, Step4_AddsAnLfoAndRoutesItToAGroupsFoldAmount)
     ASSERT_EQ (fold.getParameterID(), "group1FoldAmount");
     rig.pump (200);
     const auto strip = Nuvex::ModulatedSliderGeometry::modulationStripArea (fold.getWidth(), fold.getHeight(), Nuvex::uiScaleOf (fold));
-    auto* routeMenu = openMenuAt (rig, input, inEditor (rig, fold, strip.toFloat().getCentre()));
-    ASSERT_NE (routeMenu, nullptr) << "the slider's modulation strip opened no menu";
-    captureWindow (*routeMenu, "Step4_routeMenu");
-    ASSERT_TRUE (pickFromMenu (rig, *routeMenu, "LFO 1")) << "the menu's \"LFO 1\" entry was not taken";
+    ASSERT_TRUE (openMenuAndPick (rig, input, inEditor (rig, fold, strip.toFloat().getCentre()), { "LFO 1" }, "Step4_routeMenu"))
+        << "the slider's modulation strip opened no menu, or its \"LFO 1\" entry was not taken";
     const auto routeDepth = [&]
     {
         for (const auto& target : matrix.getTargets (lfo))

@@ -172,6 +172,17 @@ TEST_F (PresetBrowserTest, Keys)
         { "downWhileEditing", plain (KP::downKey), Holder::nothingWhileTheFormEdits, 1, false, 1, 0, false, false },
     };
 
+    // One window for every case: each new window would make the display move its keyboard focus,
+    // which closes the menus other suites have open on the same display.
+    auto browser = makeBrowser();
+    std::vector<juce::File> loads;
+    browser->onLoadPreset = [&] (const juce::File& file, SimplePresetTabs::PresetType)
+    { loads.push_back (file); };
+    browser->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    browser->setVisible (true);
+    auto& list = browser->getPresetList();
+    auto& form = browser->getMetadataPanel();
+
     for (const auto& c : cases)
     {
         for (const bool fromTheList : { true, false })
@@ -185,16 +196,8 @@ TEST_F (PresetBrowserTest, Keys)
             presetFolder().deleteRecursively();
             const juce::File files[] { writeNamedPreset ("Alpha"), writeNamedPreset ("Beta"), writeNamedPreset ("Gamma") };
             manager.invalidateFileLists();
-
-            auto browser = makeBrowser();
-            std::vector<juce::File> loads;
-            browser->onLoadPreset = [&] (const juce::File& file, SimplePresetTabs::PresetType)
-            { loads.push_back (file); };
-
-            browser->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            browser->setVisible (true);
-            auto& list = browser->getPresetList();
-            auto& form = browser->getMetadataPanel();
+            browser->refreshPresetList();
+            loads.clear();
             if (c.startRow < 0)
                 list.getListBox().deselectAllRows();
             else
@@ -251,9 +254,11 @@ TEST_F (PresetBrowserTest, Keys)
                 EXPECT_FALSE (list.getUpdateButton().isEnabled());
             }
 
-            browser->removeFromDesktop();
+            if (form.isInEditMode())
+                form.exitEditMode ({});
         }
     }
+    browser->removeFromDesktop();
     EXPECT_TRUE (alerts.getAlerts().empty());
 }
 } // namespace
