@@ -360,6 +360,11 @@ void SimplePresetTabs::PresetListContent::renameSelectedPreset()
         field->setColour (juce::CaretComponent::caretColourId, accentColour);
         field->setColour (juce::TextEditor::textColourId, accentColour);
         field->applyColourToAllText (accentColour);
+        // The dialog numbers its buttons first in the focus order and leaves the field last, so
+        // the keyboard would go to "Rename". With the buttons' number the field, lying above
+        // them, comes first: the keyboard lands in it when the dialog opens, and again when its
+        // window gets the display's focus later (a grab before that is lost).
+        field->setExplicitFocusOrder (1);
     }
     dialog->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));

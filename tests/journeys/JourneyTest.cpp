@@ -1,6 +1,7 @@
 #include "journeys/JourneySupport.h"
 
 #include "editor/support/GLTestHarness.h"
+#include "editor/support/TypingInput.h"
 #include "gridview/GridViewMapping.h"
 #include "panels/AboutDialogComponent.h"
 #include "panels/GlobalContent.h"
@@ -782,9 +783,9 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
     EXPECT_LT (colourDistance (diamondColour (loadedShot, diamondOnScreen (view)), savedFill), 60) << "the diamond is not drawn back where it was saved";
     EXPECT_LT (diamondOnScreen (view).getDistanceFrom (from), 2.0f);
 
-    // Rename: F2 on the row clicked asks for a name in a dialog; Rename renames the file. A focus
-    // change the server sends late can hand the keyboard from the list to the editor before F2;
-    // the row is then clicked again, as a user would.
+    // Rename: F2 on the row clicked asks for a name in a dialog; the name typed and Return rename
+    // the file. A focus change the server sends late can hand the keyboard from the list to the
+    // editor before F2; the row is then clicked again, as a user would.
     const auto rowCentre = centreInEditor (rig, listBox).withY (firstRowArea().toFloat().getCentreY());
     const auto earlier = desktopWindows();
     const auto askForANewName = [&]
@@ -803,24 +804,17 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
                                                  << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
     EXPECT_EQ (listBox.getSelectedRow(), 0);
     auto& dialog = *openDialog (earlier);
-    rig.pump (200);
-    PeerInput dialogInput (dialog);
     auto* nameField = dialog.getTextEditor ("name");
     ASSERT_NE (nameField, nullptr);
     EXPECT_EQ (nameField->getText(), "Journey Lead");
-    ASSERT_TRUE (clickUntilItHoldsTheKeyboard (rig, dialogInput, dialog.getLocalArea (nameField, nameField->getLocalBounds()).toFloat().getCentre(), *nameField))
-        << "the dialog's name field does not take the keyboard";
-    dialogInput.key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
-    dialogInput.type ("Journey Bass");
+    // The name field holds the keyboard with the old name selected: the new name is typed over
+    // it straight away, once the dialog's window has the keyboard, and Return renames.
+    ASSERT_TRUE (NuvexTest::typeOnceItHoldsTheKeyboard (*nameField, "Journey Bass", {}))
+        << "the dialog's name field does not take the keyboard; " << NuvexTest::keyboardHolderName() << " has it";
     EXPECT_EQ (nameField->getText(), "Journey Bass");
     rig.pump (200);
     captureWindow (dialog, "Step5_renameDialog");
-    juce::Component* renameButton = nullptr;
-    for (auto* child : dialog.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Rename")
-            renameButton = button;
-    ASSERT_NE (renameButton, nullptr);
-    dialogInput.click (dialog.getLocalArea (renameButton, renameButton->getLocalBounds()).toFloat().getCentre());
+    PeerInput (dialog).key (juce::KeyPress (juce::KeyPress::returnKey));
     const auto renamed = presetFolder().getChildFile ("Journey Bass.nuvexgrid");
     ASSERT_TRUE (rig.pumpUntil ([&]
                                 { return renamed.existsAsFile() && ! saved.exists() && list.getAllPresetFiles().contains (renamed.getFullPathName()); },

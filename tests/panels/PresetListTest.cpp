@@ -201,6 +201,70 @@ TEST_F (PresetListTest, Rename)
     EXPECT_EQ (alerts.getAlerts().size(), alertCount);
 }
 
+// F2 on a clicked row opens the rename dialog with the keyboard in its name field: the name typed
+// through the dialog's window and Return rename the preset; Escape leaves everything as it was.
+TEST_F (PresetListTest, RenameDialogTakesTheNameTypedThroughItsWindow)
+{
+    Nuvex::Alerts::ScopedCapture alerts;
+    const auto alpha = writeNamedPreset ("Alpha");
+    const auto beta = writeNamedPreset ("Beta");
+    const auto betaBytes = readBytes (beta);
+
+    auto browser = makeBrowser();
+    browser->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    browser->setVisible (true);
+    auto& list = browser->getPresetList();
+    auto& box = list.getListBox();
+    NuvexTest::PeerInput input (*browser);
+
+    /** Clicks the file's row and presses F2 while the clicked list holds the keyboard; the dialog
+        that opened, or null. */
+    const auto askForANewName = [&] (const juce::File& file) -> juce::AlertWindow*
+    {
+        for (int attempt = 0; attempt < 5 && openDialog() == nullptr; ++attempt)
+        {
+            NuvexTest::countTheProgramInFront (*browser); // as a window manager gives it on a click
+            input.click (browser->getLocalPoint (&box, box.getRowPosition (rowOf (list, file), true).getCentre()).toFloat());
+            if (box.hasKeyboardFocus (false))
+                input.key (juce::KeyPress (juce::KeyPress::F2Key));
+            NuvexTest::pumpMessages (30);
+        }
+        return openDialog();
+    };
+
+    auto* dialog = askForANewName (alpha);
+    ASSERT_NE (dialog, nullptr) << "F2 on the clicked row opened no dialog";
+    EXPECT_EQ (dialog->getName(), "Rename Preset");
+    auto* field = dialog->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), "Alpha");
+    // Whenever the dialog's window gets the display's keyboard (from the window manager, a moment
+    // after it opens), the keyboard goes to the first focus stop: the name field.
+    EXPECT_EQ (juce::KeyboardFocusTraverser().getDefaultComponent (dialog), field);
+    ASSERT_TRUE (confirmRename ("Omega")) << "the dialog's name field did not take the keyboard; " << NuvexTest::keyboardHolderName() << " did";
+
+    const auto omega = presetFolder().getChildFile ("Omega.nuvexgrid");
+    ASSERT_TRUE (omega.existsAsFile());
+    EXPECT_FALSE (alpha.exists());
+    EXPECT_EQ (PresetInputLimits::parseJson (omega.loadFileAsString()).getProperty ("name", {}).toString(), "Omega");
+    EXPECT_EQ (readBytes (beta), betaBytes);
+    EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, false).size(), 2);
+    EXPECT_EQ (juce::File (list.getSelectedPresetFile()), omega);
+
+    // Escape on a second dialog, after typing, changes nothing.
+    const auto omegaBytes = readBytes (omega);
+    ASSERT_NE (askForANewName (omega), nullptr);
+    NuvexTest::writeScreenshot (NuvexTest::snapshotOf (*openDialog()), "PresetList_renameDialogOpened");
+    ASSERT_TRUE (answerRenameDialog ("Zeta", juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (readBytes (omega), omegaBytes);
+    EXPECT_EQ (readBytes (beta), betaBytes);
+    EXPECT_FALSE (presetFolder().getChildFile ("Zeta.nuvexgrid").exists());
+    EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, false).size(), 2);
+    EXPECT_TRUE (alerts.getAlerts().empty());
+    browser->removeFromDesktop();
+}
+
 TEST_F (PresetListTest, Delete)
 {
     Nuvex::Alerts::ScopedCapture alerts;
@@ -378,7 +442,7 @@ TEST_F (PresetListTest, ClosedBrowser)
     list.renameSelectedPreset();
     juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog());
     ASSERT_NE (dialog, nullptr);
-    dialog->getTextEditor ("name")->setText ("Renamed", false);
+    ASSERT_TRUE (NuvexTest::typeOnceItHoldsTheKeyboard (*dialog->getTextEditor ("name"), "Renamed", {}));
     rightClickRow (list, 1);
     ASSERT_NE (topModal(), dialog.getComponent());
 
@@ -414,7 +478,7 @@ TEST_F (PresetListTest, ClosedEditor)
     list.renameSelectedPreset();
     juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog());
     ASSERT_NE (dialog, nullptr);
-    dialog->getTextEditor ("name")->setText ("Renamed", false);
+    ASSERT_TRUE (NuvexTest::typeOnceItHoldsTheKeyboard (*dialog->getTextEditor ("name"), "Renamed", {}));
     rightClickRow (list, 1);
     ASSERT_NE (topModal(), dialog.getComponent());
 

@@ -4,6 +4,7 @@
 #include "editor/support/MessagePump.h"
 #include "editor/support/PeerInput.h"
 #include "editor/support/Screenshots.h"
+#include "editor/support/TypingInput.h"
 #include "panels/MetadataPanel.h"
 #include "panels/PresetListContent.h"
 #include "panels/SimplePresetTabs.h"
@@ -69,14 +70,22 @@ protected:
                && (pumpMessages (30), true);
     }
 
-    /** Types into the open rename dialog and presses Rename. */
-    static bool confirmRename (const juce::String& typed)
+    /** Types the name into the open rename dialog through the dialog's own window and presses
+        Return, as a user does, then lets the dialog's callback run; false when no dialog is open,
+        its field never held the keyboard or the dialog stayed open. */
+    static bool confirmRename (const juce::String& typed) { return answerRenameDialog (typed, juce::KeyPress (juce::KeyPress::returnKey)); }
+
+    /** Types into the open rename dialog through its window and closes it with the key. */
+    static bool answerRenameDialog (const juce::String& typed, const juce::KeyPress& closingKey)
     {
-        auto* dialog = openDialog();
-        if (dialog == nullptr || dialog->getTextEditor ("name") == nullptr)
+        juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog());
+        auto* field = dialog != nullptr ? dialog->getTextEditor ("name") : nullptr;
+        if (field == nullptr || ! typeOnceItHoldsTheKeyboard (*field, typed, closingKey))
             return false;
-        dialog->getTextEditor ("name")->setText (typed, false);
-        return finishModal (1);
+        return pumpMessagesUntil ([&]
+                                  { return dialog == nullptr || ! dialog->isCurrentlyModal(); },
+                                  3000)
+               && (pumpMessages (30), true);
     }
 
     /** Gives the holder the keyboard of its window (with nullptr nothing holds it) and at once
