@@ -12,14 +12,19 @@
 #     quit_program
 #
 # Helper processes started on the way go into `helper_pids`; all of them, the program and the
-# server are stopped, and the temporary folder removed, whenever the test exits.
+# server are stopped, and the temporary folder removed, whenever the test exits. Each runs under
+# `timeout`, which puts it in a process group of its own whose id is the pid kept here: a stop
+# ends the whole group, so a command that ignores TERM is killed with its wrapper instead of
+# being orphaned, and the test fails when anything of a group it started is still alive at its end.
 
 readonly clientName="Nuvex" # JUCE registers the standalone program under the plug-in's name
 readonly processCap=90      # no helper process may outlive the ctest time-out
+readonly stopGraceSeconds=5 # after TERM, then KILL
 
 jackd_pid=""
 program_pid=""
 helper_pids=()
+started_groups=()
 work_dir=""
 
 require_tools() {
@@ -35,27 +40,61 @@ require_tools() {
     fi
 }
 
+# Starts a command in the background under `timeout` (TERM at the cap, KILL some seconds later)
+# and puts its pid, which is also its process group's id, into the named variable.
+start_capped() {
+    local variable="$1" log="$2"
+    shift 2
+    timeout -k "$stopGraceSeconds" "$processCap" "$@" >"$log" 2>&1 &
+    printf -v "$variable" '%s' "$!"
+    started_groups+=("$!")
+}
+
+group_alive() {
+    kill -0 -- "-$1" 2>/dev/null
+}
+
+# TERM to the command's wrapper (which hands it on), then KILL to the whole group once the grace
+# time is over: a command stuck in its own TERM handler must not outlive its wrapper.
 stop_process() {
     local pid="$1"
     [ -n "$pid" ] || return 0
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 1 50); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+    if group_alive "$pid"; then
+        kill -TERM "$pid" 2>/dev/null
+        for _ in $(seq 1 $((stopGraceSeconds * 10))); do
+            group_alive "$pid" || break
+            sleep 0.1
+        done
+        group_alive "$pid" && kill -KILL -- "-$pid" 2>/dev/null
+        for _ in $(seq 1 20); do
+            group_alive "$pid" || break
+            sleep 0.1
+        done
+    fi
     wait "$pid" 2>/dev/null
     return 0
 }
 
 end_session() {
+    local status=$?
     for pid in "${helper_pids[@]}"; do
         stop_process "$pid"
     done
     stop_process "$program_pid"
     stop_process "$jackd_pid"
+    local survivors=""
+    for group in "${started_groups[@]}"; do
+        if group_alive "$group"; then
+            survivors+="$(pgrep -a -g "$group" | tr '\n' ';') "
+            kill -KILL -- "-$group" 2>/dev/null
+        fi
+    done
     [ -n "$work_dir" ] && rm -rf "$work_dir"
+    if [ -n "$survivors" ]; then
+        echo "FAILED: processes of the test are still running after it stopped them: $survivors" >&2
+        exit 1
+    fi
+    exit "$status"
 }
 
 # Prints the message and the last lines of every process's log, then exits.
@@ -108,16 +147,13 @@ EOF
 
 # The client time-out is long enough for a loaded CI machine.
 start_jack_server() {
-    timeout "$processCap" jackd -n "$JACK_DEFAULT_SERVER" -r -t 2000 -d dummy -r 48000 -p 512 -C 2 -P 2 \
-        >"$work_dir/jackd.log" 2>&1 &
-    jackd_pid=$!
-    timeout 15 jack_wait -w -t 10 >/dev/null 2>&1 || fail "the JACK server did not come up"
+    start_capped jackd_pid "$work_dir/jackd.log" jackd -n "$JACK_DEFAULT_SERVER" -r -t 2000 -d dummy -r 48000 -p 512 -C 2 -P 2
+    timeout -k "$stopGraceSeconds" 15 jack_wait -w -t 10 >/dev/null 2>&1 || fail "the JACK server did not come up"
     kill -0 "$jackd_pid" 2>/dev/null || fail "the JACK server exited"
 }
 
 start_program() {
-    timeout "$processCap" "$1" >"$work_dir/program.log" 2>&1 &
-    program_pid=$!
+    start_capped program_pid "$work_dir/program.log" "$1"
 }
 
 # SIGINT is JUCE's quit request on Linux: the program must be gone within 10 s, with status 0.

@@ -27,7 +27,7 @@ require_tools jackd jack_wait jack_lsp jack_connect jack_metro jack_rec od awk t
 begin_session "nuvex-test"
 
 list_ports() {
-    timeout 5 jack_lsp "$@" 2>/dev/null
+    timeout -k "$stopGraceSeconds" 5 jack_lsp "$@" 2>/dev/null
 }
 
 # JUCE keeps a memory block in its settings as "<size>.<characters>": six bits per character from
@@ -147,7 +147,7 @@ analyse_take() {
 
 # 3. Without a tone the inputs carry the dummy driver's silence: so must the outputs.
 silent_take="$work_dir/silent.wav"
-timeout 15 jack_rec -f "$silent_take" -d "$recordSeconds" -b 16 "$clientName:out_1" "$clientName:out_2" \
+timeout -k "$stopGraceSeconds" 15 jack_rec -f "$silent_take" -d "$recordSeconds" -b 16 "$clientName:out_1" "$clientName:out_2" \
     >/dev/null 2>&1 || fail "recording the program's outputs failed"
 silent_analysis=$(analyse_take "$silent_take" 2) || fail "the silent recording has no data chunk"
 while read -r peak rms frequency frames; do
@@ -157,21 +157,20 @@ done <<<"$silent_analysis"
 
 # 4. A steady tone into both inputs passes through unchanged: its level and frequency at the
 # outputs match the generator's own, recorded in the same take.
-timeout "$processCap" jack_metro -n "$toneClient" -b "$toneBpm" -f "$toneHz" -A 0.5 -D "$toneMs" -a 1 -d 1 \
-    >"$work_dir/tone.log" 2>&1 &
-helper_pids+=($!)
+start_capped tone_pid "$work_dir/tone.log" jack_metro -n "$toneClient" -b "$toneBpm" -f "$toneHz" -A 0.5 -D "$toneMs" -a 1 -d 1
+helper_pids+=("$tone_pid")
 tone_port="$toneClient:${toneBpm}_bpm"
 for _ in $(seq 1 50); do
     list_ports | grep -qx "$tone_port" && break
     sleep 0.1
 done
 for input in in_1 in_2; do
-    timeout 5 jack_connect "$tone_port" "$clientName:$input" || fail "could not connect the tone to $clientName:$input"
+    timeout -k "$stopGraceSeconds" 5 jack_connect "$tone_port" "$clientName:$input" || fail "could not connect the tone to $clientName:$input"
 done
 sleep 0.5 # the program wakes from its sleep with a short fade-in
 
 take="$work_dir/take.wav"
-timeout 15 jack_rec -f "$take" -d "$recordSeconds" -b 16 "$tone_port" "$clientName:out_1" "$clientName:out_2" \
+timeout -k "$stopGraceSeconds" 15 jack_rec -f "$take" -d "$recordSeconds" -b 16 "$tone_port" "$clientName:out_1" "$clientName:out_2" \
     >/dev/null 2>&1 || fail "recording the tone and the program's outputs failed"
 analysis=$(analyse_take "$take" 3) || fail "the recording has no data chunk"
 read -r tone_peak tone_rms tone_frequency tone_frames < <(sed -n 1p <<<"$analysis")

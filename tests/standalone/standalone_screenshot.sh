@@ -51,7 +51,7 @@ for _ in $(seq 1 150); do
     sleep 0.2
 done
 [ -n "$geometry" ] || fail "no viewable editor in a window titled $windowTitle within 30 s"
-list_ports=$(timeout 5 jack_lsp 2>/dev/null)
+list_ports=$(timeout -k "$stopGraceSeconds" 5 jack_lsp 2>/dev/null)
 grep -qx "$clientName:out_1" <<<"$list_ports" || fail "the program did not register its ports on the JACK server"
 
 # The middle of the grid view: the left half of a wide layout, the upper square of a tall one,
@@ -76,7 +76,7 @@ drawn() {
 }
 for _ in $(seq 1 120); do
     sleep 0.5
-    timeout 30 import -silent -window root -crop "$geometry" +repage "$shot" 2>/dev/null || continue
+    timeout -k "$stopGraceSeconds" 30 import -silent -window root -crop "$geometry" +repage "$shot" 2>/dev/null || continue
     colours=$(convert "$shot" -format "%k" info: 2>/dev/null || echo 0)
     grid_brightness=$(convert "$shot" -crop "$((grid_w / 3))x$((grid_h / 3))+$((grid_w / 3))+$((grid_h / 3))" +repage \
         -colorspace Gray -format "%[fx:mean]" info: 2>/dev/null || echo 0)

@@ -4,7 +4,9 @@
 set -u
 program="$1"
 home_dir=$(mktemp -d)
-trap 'rm -rf "$home_dir"' EXIT
+pid=""
+# The program never outlives the test, whichever way it ends.
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$home_dir"' EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "no display: run under xvfb-run" >&2
@@ -32,6 +34,7 @@ if kill -0 "$pid" 2>/dev/null; then
 fi
 wait "$pid"
 status=$?
+pid=""
 if [ "$status" -ne 0 ]; then
     echo "the program quit with status $status" >&2
     exit 1
