@@ -206,12 +206,16 @@ TEST_F (TypingFieldsTest, EveryFieldOpenedForTypingTakesTheLettersTypedThroughTh
         rig->showTab (c.tab);
         rig->pump (50);
 
-        // A field that closes before it is typed into (another program's window took the
-        // keyboard, which ends typing) is opened again, as a user would.
+        // The test display is shared with other suites' windows, whose focus changes can close a
+        // field before it is typed into (losing the keyboard ends typing) or take the keyboard
+        // while it opens. A user then opens it again, and so does this; a field that never takes
+        // the keyboard fails every attempt.
         bool typed = false;
         std::string whyNot;
-        for (int attempt = 0; attempt < 3 && ! typed; ++attempt)
+        for (int attempt = 0; attempt < 5 && ! typed; ++attempt)
         {
+            if (attempt > 0)
+                rig->pump (200);
             NuvexTest::countTheProgramInFront (rig->editor()); // the window has the keyboard, as after a click
             juce::Component::SafePointer<juce::TextEditor> field (c.open());
             if (field == nullptr)
@@ -219,12 +223,26 @@ TEST_F (TypingFieldsTest, EveryFieldOpenedForTypingTakesTheLettersTypedThroughTh
                 whyNot = "the field did not open";
                 continue;
             }
-            typed = NuvexTest::typeOnceItHoldsTheKeyboard (*field, c.typed, c.save == nullptr ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress());
-            ASSERT_TRUE (typed || field == nullptr || ! field->isShowing())
-                << "the open field does not hold the keyboard; " << NuvexTest::keyboardHolderName() << " does";
-            whyNot = "the field closed before it was typed into";
+            typed = NuvexTest::typeOnceItHoldsTheKeyboard (*field, c.typed, c.save == nullptr ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress(), 3000);
+            if (typed)
+                break;
+            if (field == nullptr || ! field->isShowing())
+            {
+                whyNot = "the field closed before it was typed into";
+                continue;
+            }
+            whyNot = "the open field did not hold the keyboard; " + NuvexTest::keyboardHolderName() + " did";
+            // Closed unchanged before the next attempt: a value box or name ends when it loses the
+            // keyboard, the dialog with Cancel; the form opens again over itself.
+            if (auto* dialog = openDialog())
+                dialog->exitModalState (0);
+            else
+            {
+                field->grabKeyboardFocus();
+                field->giveAwayKeyboardFocus();
+            }
         }
-        ASSERT_TRUE (typed) << whyNot << ", three times";
+        ASSERT_TRUE (typed) << whyNot << ", five times";
         if (c.save != nullptr)
             c.save();
         rig->pump (100);

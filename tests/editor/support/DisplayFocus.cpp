@@ -23,6 +23,21 @@ namespace
         XSync (display, False);
         XCloseDisplay (display);
     }
+
+    // Asked on a connection of our own too: a question on JUCE's connection reads the events
+    // waiting on it into its queue, where JUCE's loop, woken only by new data, leaves them
+    // unseen, the window's focus events among them.
+    ::Window windowWithTheKeyboard()
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return 0;
+        ::Window focused = 0;
+        int revertTo = 0;
+        XGetInputFocus (display, &focused, &revertTo);
+        XCloseDisplay (display);
+        return focused;
+    }
 #endif
 
     bool programCountsInFront (int timeoutMs)
@@ -40,10 +55,41 @@ bool giveWindowTheKeyboard (juce::Component& windowComponent)
     if (peer == nullptr)
         return false;
     setInputFocus ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
-    return peer->isFocused();
+    return windowHasTheKeyboard (windowComponent);
 #else
     juce::ignoreUnused (windowComponent);
     return false;
+#endif
+}
+
+bool windowHasTheKeyboard (juce::Component& windowComponent)
+{
+#if JUCE_LINUX
+    auto* peer = windowComponent.getPeer();
+    return peer != nullptr && windowWithTheKeyboard() == (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+#else
+    juce::ignoreUnused (windowComponent);
+    return false;
+#endif
+}
+
+void wakeTheWindowsEventLoop (juce::Component& windowComponent)
+{
+#if JUCE_LINUX
+    auto* peer = windowComponent.getPeer();
+    auto* display = peer != nullptr ? XOpenDisplay (nullptr) : nullptr;
+    if (display == nullptr)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    event.xclient.message_type = XInternAtom (display, "NUVEX_TEST_WAKE", False); // JUCE ignores it
+    event.xclient.format = 32;
+    XSendEvent (display, event.xclient.window, False, NoEventMask, &event);
+    XSync (display, False);
+    XCloseDisplay (display);
+#else
+    juce::ignoreUnused (windowComponent);
 #endif
 }
 
@@ -60,7 +106,7 @@ bool countTheProgramInFront (juce::Component& windowComponent)
     if (peer == nullptr)
         return false;
     // Asked only when another window has it: each request makes the server send focus events.
-    if (! peer->isFocused())
+    if (! windowHasTheKeyboard (windowComponent))
         giveWindowTheKeyboard (windowComponent);
     if (programCountsInFront (1000))
         return true;

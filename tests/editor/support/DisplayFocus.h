@@ -8,6 +8,16 @@ namespace NuvexTest
     is clicked (the test display runs none); whether the window has it now. X11 only. */
 bool giveWindowTheKeyboard (juce::Component& windowComponent);
 
+/** Whether the display's keyboard focus is on the desktop window now. Asked on a connection of
+    its own, so JUCE's own events stay where its loop sees them. X11 only. */
+bool windowHasTheKeyboard (juce::Component& windowComponent);
+
+/** Sends the window an event JUCE ignores, so that its loop wakes and handles the events it has
+    already read: JUCE reads the display's events into its queue whenever it asks the display
+    something, and its loop wakes only for new ones. A desktop's pointer and window manager send
+    new ones all the time; the test display sends none. X11 only. */
+void wakeTheWindowsEventLoop (juce::Component& windowComponent);
+
 /** Leaves the display's keyboard focus with no window (it follows the pointer). X11 only. */
 void takeTheKeyboardAway();
 

@@ -32,24 +32,28 @@ inline std::string keyboardHolderName()
     Nothing is dispatched between the first letter and the closing key: the shared test display
     can move its keyboard focus whenever messages run, and a letter must never go elsewhere.
     False when the field never held the keyboard or went away first; nothing was typed then. */
-inline bool typeOnceItHoldsTheKeyboard (juce::TextEditor& fieldToType, const juce::String& text, const juce::KeyPress& closingKey, int timeoutMs = 5000)
+inline bool typeOnceItHoldsTheKeyboard (juce::TextEditor& fieldToType, const juce::String& text, const juce::KeyPress& closingKey, int timeoutMs = 10000)
 {
     juce::Component::SafePointer<juce::TextEditor> field (&fieldToType);
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    juce::uint32 nextOffer = 0;
+    // JUCE's own view only: asking the display on JUCE's connection would hide its focus events.
+    const auto holdsTheKeyboard = [&]
+    { return field != nullptr && field->isShowing() && field->hasKeyboardFocus (false) && juce::Process::isForegroundProcess(); };
+
+    // What the opening posted runs first, as it does before a user's first key arrives (a text
+    // field's own change message would otherwise put its old text back).
+    pumpMessages (20);
+
+    const auto started = juce::Time::getMillisecondCounter();
+    const auto deadline = started + (juce::uint32) timeoutMs;
+    auto nextOffer = started + 300; // the window's own focus events come first
+    juce::uint32 nextLook = started, windowHeldSince = 0;
     for (;;)
     {
-        // What the opening posted runs first, as it does before a user's first key arrives (a
-        // text field's own change message would otherwise put its old text back).
-        pumpMessages (20);
         if (field == nullptr || ! field->isShowing())
             return false;
-
-        auto& window = *field->getTopLevelComponent();
-        auto* peer = window.getPeer();
-        if (field->hasKeyboardFocus (false) && peer != nullptr && peer->isFocused())
+        if (holdsTheKeyboard())
         {
-            PeerInput input (window);
+            PeerInput input (*field->getTopLevelComponent());
             input.type (text);
             if (closingKey.isValid())
                 input.key (closingKey);
@@ -59,12 +63,49 @@ inline bool typeOnceItHoldsTheKeyboard (juce::TextEditor& fieldToType, const juc
         const auto now = juce::Time::getMillisecondCounter();
         if (now > deadline)
             return false;
-        // Offered now and then only: each offer sends focus events to every window on the display.
-        if (now >= nextOffer && peer != nullptr && ! peer->isFocused())
+        if (now >= nextLook)
         {
-            giveWindowTheKeyboard (window);
-            nextOffer = now + 500;
+            nextLook = now + 50;
+            auto& window = *field->getTopLevelComponent();
+            if (! windowHasTheKeyboard (window))
+            {
+                // Offered now and then only: each offer sends focus events to every window.
+                windowHeldSince = 0;
+                if (now >= nextOffer)
+                {
+                    giveWindowTheKeyboard (window);
+                    pumpMessagesUntil ([]
+                                       { return juce::Process::isForegroundProcess(); },
+                                       300);
+                    nextOffer = juce::Time::getMillisecondCounter() + 500;
+                }
+            }
+            else
+            {
+                // The window has the display's keyboard. JUCE may have read its focus event
+                // without handling it yet; and when focus events of several windows crossed, it
+                // may have taken the last one for one it had handled. The loop is woken, and if
+                // the field still lacks the keyboard after a while, the keyboard goes away (once
+                // JUCE has seen it go) and comes back, as when the user clicks elsewhere and back.
+                wakeTheWindowsEventLoop (window);
+                if (windowHeldSince == 0)
+                {
+                    windowHeldSince = now;
+                }
+                else if (now - windowHeldSince > 500)
+                {
+                    takeTheKeyboardAway();
+                    pumpMessagesUntil ([]
+                                       { return ! juce::Process::isForegroundProcess(); },
+                                       500);
+                    windowHeldSince = 0;
+                    nextOffer = 0;
+                }
+            }
         }
+        // Stops at the first message after which the field holds the keyboard: the next one
+        // may be another window's focus change taking it away again.
+        pumpMessagesUntil (holdsTheKeyboard, 20);
     }
 }
 } // namespace NuvexTest
