@@ -44,7 +44,6 @@ protected:
 
     std::unique_ptr<EditorRig> rig;
     std::unique_ptr<NuvexTest::PeerInput> input;
-    int lfo = -1;
 };
 
 TEST_F (TypingFieldsTest, EveryFieldOpenedForTypingTakesTheLettersTypedThroughTheWindow)
@@ -55,7 +54,7 @@ TEST_F (TypingFieldsTest, EveryFieldOpenedForTypingTakesTheLettersTypedThroughTh
     rig = std::make_unique<EditorRig>();
     input = std::make_unique<NuvexTest::PeerInput> (rig->editor());
     auto& processor = rig->processor();
-    lfo = processor.modulationMatrix.addModulator (Modulation::ModulatorType::wave);
+    const auto lfo = processor.modulationMatrix.addModulator (Modulation::ModulatorType::wave);
     ASSERT_GE (lfo, 0);
     rig->waitForFreshFrame();
 

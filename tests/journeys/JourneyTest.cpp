@@ -801,7 +801,7 @@ TEST_F (JourneyWithTemporaryHome, Step5_SavesChangesLoadsRenamesAndDeletesAPrese
                               generousMs);
     };
     ASSERT_TRUE (tryThreeTimes (askForANewName)) << "F2 on the clicked row opened no rename dialog; the keyboard was with "
-                                                 << (juce::Component::getCurrentlyFocusedComponent() != nullptr ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
+                                                 << NuvexTest::keyboardHolderName();
     EXPECT_EQ (listBox.getSelectedRow(), 0);
     auto& dialog = *openDialog (earlier);
     auto* nameField = dialog.getTextEditor ("name");

@@ -11,33 +11,39 @@ namespace NuvexTest
 namespace
 {
 #if JUCE_LINUX
-    // A connection of our own: JUCE's is private to its windowing code.
-    void setInputFocus (::Window window)
+    // Every request goes through a connection of our own: JUCE's is private to its windowing
+    // code, and a question asked on it reads the events waiting there into its queue, where
+    // JUCE's loop, woken only by new data, leaves them unseen, a window's focus events among them.
+    template <typename Request>
+    void onOwnConnection (Request&& request)
     {
-        auto* display = XOpenDisplay (nullptr);
-        if (display == nullptr)
-            return;
-        // CurrentTime, as a window manager does: JUCE's own request carries the window's last
-        // user time, which the server ignores once the focus has moved since then.
-        XSetInputFocus (display, window, RevertToParent, CurrentTime);
-        XSync (display, False);
-        XCloseDisplay (display);
+        if (auto* display = XOpenDisplay (nullptr))
+        {
+            request (display);
+            XSync (display, False);
+            XCloseDisplay (display);
+        }
     }
 
-    // Asked on a connection of our own too: a question on JUCE's connection reads the events
-    // waiting on it into its queue, where JUCE's loop, woken only by new data, leaves them
-    // unseen, the window's focus events among them.
+    void setInputFocus (::Window window)
+    {
+        // CurrentTime, as a window manager does: JUCE's own request carries the window's last
+        // user time, which the server ignores once the focus has moved since then.
+        onOwnConnection ([window] (::Display* display)
+                         { XSetInputFocus (display, window, RevertToParent, CurrentTime); });
+    }
+
     ::Window windowWithTheKeyboard()
     {
-        auto* display = XOpenDisplay (nullptr);
-        if (display == nullptr)
-            return 0;
         ::Window focused = 0;
-        int revertTo = 0;
-        XGetInputFocus (display, &focused, &revertTo);
-        XCloseDisplay (display);
+        onOwnConnection ([&focused] (::Display* display)
+                         {
+                             int revertTo = 0;
+                             XGetInputFocus (display, &focused, &revertTo); });
         return focused;
     }
+
+    ::Window nativeWindowOf (juce::ComponentPeer& peer) { return (::Window) (juce::pointer_sized_uint) peer.getNativeHandle(); }
 #endif
 
     bool programCountsInFront (int timeoutMs)
@@ -54,7 +60,7 @@ bool giveWindowTheKeyboard (juce::Component& windowComponent)
     auto* peer = windowComponent.getPeer();
     if (peer == nullptr)
         return false;
-    setInputFocus ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+    setInputFocus (nativeWindowOf (*peer));
     return windowHasTheKeyboard (windowComponent);
 #else
     juce::ignoreUnused (windowComponent);
@@ -66,30 +72,10 @@ bool windowHasTheKeyboard (juce::Component& windowComponent)
 {
 #if JUCE_LINUX
     auto* peer = windowComponent.getPeer();
-    return peer != nullptr && windowWithTheKeyboard() == (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    return peer != nullptr && windowWithTheKeyboard() == nativeWindowOf (*peer);
 #else
     juce::ignoreUnused (windowComponent);
     return false;
-#endif
-}
-
-void wakeTheWindowsEventLoop (juce::Component& windowComponent)
-{
-#if JUCE_LINUX
-    auto* peer = windowComponent.getPeer();
-    auto* display = peer != nullptr ? XOpenDisplay (nullptr) : nullptr;
-    if (display == nullptr)
-        return;
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    event.xclient.message_type = XInternAtom (display, "NUVEX_TEST_WAKE", False); // JUCE ignores it
-    event.xclient.format = 32;
-    XSendEvent (display, event.xclient.window, False, NoEventMask, &event);
-    XSync (display, False);
-    XCloseDisplay (display);
-#else
-    juce::ignoreUnused (windowComponent);
 #endif
 }
 

@@ -12,12 +12,6 @@ bool giveWindowTheKeyboard (juce::Component& windowComponent);
     its own, so JUCE's own events stay where its loop sees them. X11 only. */
 bool windowHasTheKeyboard (juce::Component& windowComponent);
 
-/** Sends the window an event JUCE ignores, so that its loop wakes and handles the events it has
-    already read: JUCE reads the display's events into its queue whenever it asks the display
-    something, and its loop wakes only for new ones. A desktop's pointer and window manager send
-    new ones all the time; the test display sends none. X11 only. */
-void wakeTheWindowsEventLoop (juce::Component& windowComponent);
-
 /** Leaves the display's keyboard focus with no window (it follows the pointer). X11 only. */
 void takeTheKeyboardAway();
 

@@ -35,9 +35,8 @@ inline std::string keyboardHolderName()
 inline bool typeOnceItHoldsTheKeyboard (juce::TextEditor& fieldToType, const juce::String& text, const juce::KeyPress& closingKey, int timeoutMs = 10000)
 {
     juce::Component::SafePointer<juce::TextEditor> field (&fieldToType);
-    // JUCE's own view only: asking the display on JUCE's connection would hide its focus events.
     const auto holdsTheKeyboard = [&]
-    { return field != nullptr && field->isShowing() && field->hasKeyboardFocus (false) && juce::Process::isForegroundProcess(); };
+    { return field != nullptr && field->isShowing() && field->hasKeyboardFocus (false); };
 
     // What the opening posted runs first, as it does before a user's first key arrives (a text
     // field's own change message would otherwise put its old text back).
@@ -51,7 +50,7 @@ inline bool typeOnceItHoldsTheKeyboard (juce::TextEditor& fieldToType, const juc
     {
         if (field == nullptr || ! field->isShowing())
             return false;
-        if (holdsTheKeyboard())
+        if (holdsTheKeyboard() && windowHasTheKeyboard (*field->getTopLevelComponent()))
         {
             PeerInput input (*field->getTopLevelComponent());
             input.type (text);
@@ -74,33 +73,23 @@ inline bool typeOnceItHoldsTheKeyboard (juce::TextEditor& fieldToType, const juc
                 if (now >= nextOffer)
                 {
                     giveWindowTheKeyboard (window);
-                    pumpMessagesUntil ([]
-                                       { return juce::Process::isForegroundProcess(); },
-                                       300);
-                    nextOffer = juce::Time::getMillisecondCounter() + 500;
+                    nextOffer = now + 500;
                 }
             }
-            else
+            else if (windowHeldSince == 0)
             {
-                // The window has the display's keyboard. JUCE may have read its focus event
-                // without handling it yet; and when focus events of several windows crossed, it
-                // may have taken the last one for one it had handled. The loop is woken, and if
-                // the field still lacks the keyboard after a while, the keyboard goes away (once
-                // JUCE has seen it go) and comes back, as when the user clicks elsewhere and back.
-                wakeTheWindowsEventLoop (window);
-                if (windowHeldSince == 0)
-                {
-                    windowHeldSince = now;
-                }
-                else if (now - windowHeldSince > 500)
-                {
-                    takeTheKeyboardAway();
-                    pumpMessagesUntil ([]
-                                       { return ! juce::Process::isForegroundProcess(); },
-                                       500);
-                    windowHeldSince = 0;
-                    nextOffer = 0;
-                }
+                windowHeldSince = now;
+            }
+            else if (now - windowHeldSince >= 150)
+            {
+                // The window has held the display's keyboard for a while and JUCE has not acted
+                // on it: its X11 layer drops a focus event that arrives after another window has
+                // already taken the keyboard back, and with several suites' windows on this
+                // display that happens. What it does with one: the window's focus goes to its
+                // last holder or its first focus stop, as the product decides.
+                if (auto* peer = window.getPeer())
+                    peer->handleFocusGain();
+                windowHeldSince = now + 500;
             }
         }
         // Stops at the first message after which the field holds the keyboard: the next one
