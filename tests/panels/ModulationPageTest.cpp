@@ -283,12 +283,13 @@ TEST (ModulationPageTest, DeferredColour)
 
     // GLOBAL shows; the hue moves as its slider or the host would move it: the change waits.
     rig.showAnotherPage();
+    // The editor's tick carries the change; on a loaded machine it may come late, never early.
     NuvexTest::setParameter (rig.processor(), "globalHue", 30.0f);
-    rig.rig.pump (60);
+    EXPECT_TRUE (rig.rig.pumpUntil ([&page]
+                                    { return page.pendingColourChange; }));
     const auto second = colours.getGlobalColor();
     ASSERT_NE (second, first);
     EXPECT_EQ (accents(), all (first));
-    EXPECT_TRUE (page.pendingColourChange);
 
     // MOD shows: every column and the page's own look take it at once.
     rig.showModPage();
@@ -297,7 +298,9 @@ TEST (ModulationPageTest, DeferredColour)
 
     // While MOD shows, a change arrives with the editor's next tick.
     NuvexTest::setParameter (rig.processor(), "globalHue", 300.0f);
-    rig.rig.pump (60);
+    EXPECT_TRUE (rig.rig.pumpUntil ([&]
+                                    { return colours.getGlobalColor() != second
+                                             && accents() == all (colours.getGlobalColor()); }));
     EXPECT_NE (colours.getGlobalColor(), second);
     EXPECT_EQ (accents(), all (colours.getGlobalColor()));
 }
@@ -347,7 +350,11 @@ TEST (ModulationPageTest, EngineReplacedWhileShown)
                                       { return restored.load(); },
                                       5000);
         host.join();
-        waitForTwoTicks();
+        // The page's tick finds the new engine; on a loaded machine the ticks come late.
+        EXPECT_TRUE (NuvexTest::pumpMessagesUntil ([&]
+                                                   { return page.parameterList.findRow ("Noise Type") >= 0
+                                                            && targetRowParameters (page.targetList).size() == 2; },
+                                                   5000));
 
         EXPECT_EQ (listedIds (page.modulatorList), (std::vector<int> { noise, adsr }));
         EXPECT_EQ (page.modulatorList.getSelectedModulatorId(), noise);
@@ -577,10 +584,15 @@ TEST (ModulationPageTest, ThreadedRestoresWhileShown)
                                   { return finished.load(); },
                                   60000);
     host.join();
-    waitForTwoTicks();
 
     const auto ids = rig.matrix().getModulatorIds();
     ASSERT_EQ (ids.size(), 3u);
+    // The page's tick finds the last engine; on a loaded machine the ticks come late.
+    EXPECT_TRUE (NuvexTest::pumpMessagesUntil ([&]
+                                               { return listedIds (page.modulatorList) == ids
+                                                        && page.parameterList.findRow ("Noise Type") >= 0
+                                                        && page.targetList.getRows().size() == 1; },
+                                               5000));
     EXPECT_EQ (listedIds (page.modulatorList), ids);
     EXPECT_EQ (page.modulatorList.getSelectedModulatorId(), ids.front());
     EXPECT_EQ (page.parameterList.selectedModulatorId, ids.front());
