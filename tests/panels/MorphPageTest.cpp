@@ -308,7 +308,7 @@ TEST_F (MorphPresetListTest, FollowsThePresetsPage)
         // Save "A" with the form.
         setParameter (processor, "gridX", 0.1f);
         presets.click (presets.list().getSaveButton());
-        presets.typeInto (presets.form().getNameEditor(), "A");
+        ASSERT_TRUE (presets.typeInto (presets.form().getNameEditor(), "A"));
         presets.click (presets.form().getSaveButton());
         ASSERT_TRUE (grid.rig.pumpUntil ([&]
                                          { return presets.list().getAllPresetFiles().size() == 4; },

@@ -378,12 +378,12 @@ TEST_F (PresetListTest, TheHighlightedRowIsThePresetEveryActionTakes)
     for (const auto& c : searches)
     {
         SCOPED_TRACE (c.search);
-        presets.typeInto (list.getSearchBox(), {});
+        ASSERT_TRUE (presets.typeInto (list.getSearchBox(), {}));
         ASSERT_EQ (list.getShownPresetFiles().size(), 3);
         presets.clickRow (presets.rowOf (c.clicked));
         expectSelected (c.clicked);
 
-        presets.typeInto (list.getSearchBox(), c.search);
+        ASSERT_TRUE (presets.typeInto (list.getSearchBox(), c.search));
         ASSERT_EQ (list.getSearchBox().getText(), c.search);
         expectSelected (c.selectedAfter);
         if (c.selectedAfter == none)
@@ -398,7 +398,7 @@ TEST_F (PresetListTest, TheHighlightedRowIsThePresetEveryActionTakes)
             expectSelected (none);
         }
     }
-    presets.typeInto (list.getSearchBox(), {});
+    ASSERT_TRUE (presets.typeInto (list.getSearchBox(), {}));
 
     // A right click selects the row it lands on; its menu deletes that preset, and nothing is
     // selected afterwards.
@@ -417,7 +417,7 @@ TEST_F (PresetListTest, TheHighlightedRowIsThePresetEveryActionTakes)
 
     // A saved preset is the one selected once it is listed.
     presets.click (list.getSaveButton());
-    presets.typeInto (form.getNameEditor(), "Delta");
+    ASSERT_TRUE (presets.typeInto (form.getNameEditor(), "Delta"));
     presets.click (form.getSaveButton());
     const auto delta = presetFolder().getChildFile ("Delta.nuvexgrid");
     ASSERT_TRUE (rig.pumpUntil ([&]

@@ -422,7 +422,7 @@ TEST_F (PresetsPageTest, SaveAfterUpdateOffersANewPreset)
     EXPECT_EQ (form.getNameEditor().getText(), "New Preset");
     rig.screenshot ("PresetsPage_newFormAfterUpdate");
 
-    presets.typeInto (form.getNameEditor(), "Beta");
+    ASSERT_TRUE (presets.typeInto (form.getNameEditor(), "Beta"));
     presets.click (form.getSaveButton());
     const auto beta = presetFolder().getChildFile ("Beta.nuvexgrid");
     EXPECT_TRUE (rig.pumpUntil ([&]

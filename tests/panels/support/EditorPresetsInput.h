@@ -16,7 +16,7 @@ namespace NuvexTest
 
         NuvexTest::EditorPresetsInput presets (rig);
         presets.click (presets.list().getSaveButton());
-        presets.typeInto (presets.form().getNameEditor(), "Lead");
+        ASSERT_TRUE (presets.typeInto (presets.form().getNameEditor(), "Lead"));
 
     The test display has no window manager and is shared with other tests' windows: its focus
     events can take the keyboard from a control whenever messages are dispatched. Steps that need
@@ -85,14 +85,27 @@ public:
         return keyWhileHeld (pointInWindow (page, beside), browser(), keyCode);
     }
 
-    /** Clicks into a text field, selects its text, removes it and types the new text, in one go. */
-    void typeInto (juce::TextEditor& field, const juce::String& text)
+    /** Clicks into a text field until it holds the keyboard, then selects its text, removes it
+        and types the new text with nothing dispatched in between; false when it never held it
+        (nothing was typed then). A click takes the keyboard only while the window has the
+        display's: when another window took that, the window gets it back before the next click,
+        as a window manager gives it on a click. */
+    [[nodiscard]] bool typeInto (juce::TextEditor& field, const juce::String& text)
     {
-        input.click (pointInWindow (field, field.getLocalBounds().getCentre()));
-        input.key (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
-        input.key (juce::KeyPress (juce::KeyPress::backspaceKey));
-        input.type (text);
-        rig.pump (30);
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            input.click (pointInWindow (field, field.getLocalBounds().getCentre()));
+            if (field.hasKeyboardFocus (false))
+            {
+                input.key (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
+                input.key (juce::KeyPress (juce::KeyPress::backspaceKey));
+                input.type (text);
+                rig.pump (30);
+                return true;
+            }
+            countTheProgramInFront (rig.editor());
+        }
+        return false;
     }
 
     /** A key to the component holding the keyboard, then its messages. */
@@ -134,7 +147,8 @@ private:
                 key (keyCode);
                 return true;
             }
-            rig.pump (30);
+            // The click took nothing while another window had the display's keyboard.
+            countTheProgramInFront (rig.editor());
         }
         return false;
     }
