@@ -18,8 +18,8 @@ namespace NuvexTest
         presets.click (presets.list().getSaveButton());
         ASSERT_TRUE (presets.typeInto (presets.form().getNameEditor(), "Lead"));
 
-    The test display has no window manager and is shared with other tests' windows: its focus
-    events can take the keyboard from a control whenever messages are dispatched. Steps that need
+    The test display has no window manager, and a run by hand may share it with other windows:
+    its focus events can take the keyboard from a control whenever messages are dispatched. Steps that need
     a control to hold the keyboard therefore dispatch none between giving it the keyboard and
     sending the key, check it right before, and say when it did not.
 
