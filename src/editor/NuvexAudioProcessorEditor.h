@@ -7,6 +7,7 @@
 #include "ui/NuvexLookAndFeel.h"
 #include "ui/NuvexPresetLookAndFeel.h"
 #include "ui/NuvexTooltipWindow.h"
+#include "ui/QueuedWindowEventsPump.h"
 #include "ui/TabBarComponent.h"
 #include "ui/TabManager.h"
 #include "ui/UiScale.h"
@@ -163,6 +164,8 @@ private:
     TabManager tabManager;
     NanoVGVectorScopeComponent gridView;
     std::unique_ptr<NuvexTooltipWindow> tooltipWindow;
+    // The GL thread's round trips on the shared X connection leave clicks and keys in Xlib's queue.
+    Nuvex::QueuedWindowEventsPump queuedWindowEventsPump;
     float scopeLeft[scopeSampleCount] {};
     float scopeRight[scopeSampleCount] {};
     float scopeAutoGain = 1.0f;

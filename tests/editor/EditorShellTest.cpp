@@ -1,3 +1,4 @@
+#include "editor/support/DisplayInput.h"
 #include "editor/support/EditorRig.h"
 #include "editor/support/PeerInput.h"
 #include "editor/support/SyntheticMouse.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -472,4 +474,29 @@ TEST (EditorShell, AGroupTabOfTheGridPageSolosBindsAndColoursItsGroup)
         }
     }
     rig.screenshot ("EditorShell_group3TabManualSolo");
+}
+
+// The GL thread's round trips on JUCE's X connection read what the server sent into Xlib's queue,
+// where JUCE's loop no longer sees it: a click the user makes with the pointer then at rest still
+// acts at once. Left alone, some such clicks are picked up by chance when other events arrive:
+// three in a row, between the MOD and GRID tabs.
+TEST (EditorShell, ClicksLeftInXlibsQueueStillReachTheEditor)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+    auto& tabs = editor.getTabBar().getTabBar()->tabs;
+    ASSERT_EQ (editor.getTabManager().currentTab, TabManager::gridTab);
+    rig.pump (200);
+
+    // Positions on the bar: GRID, then MOD.
+    for (const auto& [position, tab] : { std::pair { 1, TabManager::modTab }, std::pair { 0, TabManager::gridTab }, std::pair { 1, TabManager::modTab } })
+    {
+        if (! NuvexTest::clickThroughTheDisplay (editor, centreInEditor (editor, *tabs[position]).roundToInt()))
+            GTEST_SKIP() << "the display has no XTest extension";
+        NuvexTest::leaveEventsInJucesQueue (4, 2000);
+        ASSERT_TRUE (EditorRig::pumpUntil ([&editor, tab = tab]
+                                           { return editor.getTabManager().currentTab == tab; },
+                                           500))
+            << "the click on tab " << tab << " waited for the next event";
+    }
 }

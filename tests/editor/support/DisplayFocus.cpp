@@ -1,30 +1,15 @@
 #include "editor/support/DisplayFocus.h"
 
 #include "editor/support/MessagePump.h"
-
-#if JUCE_LINUX
-    #include <X11/Xlib.h>
-#endif
+#include "editor/support/OwnDisplayConnection.h"
 
 namespace NuvexTest
 {
 namespace
 {
 #if JUCE_LINUX
-    // Every request goes through a connection of our own: JUCE's is private to its windowing
-    // code, and a question asked on it reads the events waiting there into its queue, where
-    // JUCE's loop, woken only by new data, leaves them unseen, a window's focus events among them.
-    template <typename Request>
-    void onOwnConnection (Request&& request)
-    {
-        if (auto* display = XOpenDisplay (nullptr))
-        {
-            request (display);
-            XSync (display, False);
-            XCloseDisplay (display);
-        }
-    }
-
+    // Every request goes through a connection of our own: asked on JUCE's, it would leave a
+    // window's focus events in Xlib's queue.
     void setInputFocus (::Window window)
     {
         // CurrentTime, as a window manager does: JUCE's own request carries the window's last
