@@ -493,7 +493,7 @@ TEST (EditorShell, ClicksLeftInXlibsQueueStillReachTheEditor)
     {
         if (! NuvexTest::clickThroughTheDisplay (editor, centreInEditor (editor, *tabs[position]).roundToInt()))
             GTEST_SKIP() << "the display has no XTest extension";
-        NuvexTest::leaveEventsInJucesQueue (4, 2000);
+        ASSERT_GE (NuvexTest::leaveEventsInJucesQueue (3, 2000), 3); // the move, the press and the release
         ASSERT_TRUE (EditorRig::pumpUntil ([&editor, tab = tab]
                                            { return editor.getTabManager().currentTab == tab; },
                                            500))

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace
 {
@@ -52,7 +51,7 @@ struct Case
 TEST (QueuedWindowEventsPump, HandsOnTheClicksAndKeysLeftInXlibsQueue)
 {
     const Case cases[] = {
-        { "a click on a button", 4, [] (InputWindow& w)
+        { "a click on a button", 3, [] (InputWindow& w)
           { return NuvexTest::clickThroughTheDisplay (w, w.button.getBounds().getCentre()); },
           [] (InputWindow& w)
           { return w.clicks == 1; } },
